@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+#include "stage/stagefile.h"
+
+#include "stage/stageerror.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace stage {
+
+namespace {
+
+[[noreturn]] void throwCannotCreate(const QString &path)
+{
+    throw StageError(QStringLiteral("ファイル %1 を作成できません").arg(path));
+}
+
+[[noreturn]] void throwCannotOpen(const QString &path)
+{
+    throw StageError(QStringLiteral("ファイル %1 は開けません").arg(path));
+}
+
+[[noreturn]] void throwNotInteger(const QString &text)
+{
+    throw StageError(QStringLiteral("'%1' は整数ではありません").arg(text));
+}
+
+} // namespace
+
+QByteArray stageLine(const Grid &grid)
+{
+    QByteArray line;
+    line.reserve(kCellCount + 3);
+    for (int r = 0; r < kStageSize; ++r) {
+        for (int c = 0; c < kStageSize; ++c) {
+            const std::int32_t code = grid[c][r];
+            if (code >= 0 && code <= 9)
+                line.append(static_cast<char>('0' + code));
+            else
+                line.append(QByteArray::number(code));
+        }
+    }
+    line.append("0\r\n");
+    return line;
+}
+
+void writeStage(const Grid &grid, const QString &path)
+{
+    const QByteArray line = stageLine(grid);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throwCannotCreate(path);
+    if (file.write(line) != line.size()) {
+        file.cancelWriting();
+        throwCannotCreate(path);
+    }
+    if (!file.commit())
+        throwCannotCreate(path);
+}
+
+QByteArray normaliseLines(QByteArrayView bytes)
+{
+    QByteArray text;
+    text.reserve(bytes.size() + 2);
+    qsizetype i = 0;
+    const qsizetype n = bytes.size();
+    while (i < n && bytes[i] != '\0') {
+        const qsizetype start = i;
+        while (i < n && bytes[i] != '\0' && bytes[i] != '\r' && bytes[i] != '\n')
+            ++i;
+        text.append(bytes.sliced(start, i - start));
+        text.append("\r\n");
+        if (i < n && bytes[i] == '\r')
+            ++i;
+        if (i < n && bytes[i] == '\n')
+            ++i;
+    }
+    return text;
+}
+
+QByteArray loadStageText(const QString &path)
+{
+    // QFile opens a folder without complaint on some systems; reading it
+    // then fails or yields nothing. Treat it as a file that cannot be opened.
+    if (QFileInfo(path).isDir())
+        throwCannotOpen(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throwCannotOpen(path);
+    const QByteArray head = file.read(kLoadLimit);
+    if (file.error() != QFileDevice::NoError)
+        throwCannotOpen(path);
+    return normaliseLines(head);
+}
+
+void parseStageText(QByteArrayView text, Grid &grid)
+{
+    // Only the first kCellCount characters matter; two bytes per character
+    // at the most, and a little more so a character split at the end of the
+    // slice cannot move the ones before it.
+    const QByteArrayView head = text.first(std::min<qsizetype>(text.size(), 2 * kCellCount + 2));
+    QStringDecoder decode("windows-31j");
+    const QString chars = decode(head);
+
+    Grid parsed = grid;
+    for (int k = 0; k < kCellCount; ++k) {
+        if (k >= chars.size())
+            throwNotInteger(QString());
+        const QChar ch = chars.at(k);
+        if (ch < u'0' || ch > u'9')
+            throwNotInteger(QString(ch));
+        parsed[k % kStageSize][k / kStageSize] = ch.unicode() - u'0';
+    }
+    grid = parsed;
+}
+
+} // namespace stage

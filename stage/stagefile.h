@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "stage/stagegrid.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The stage file (.st2): one line of 484 digits, the stage row by row from
+// the top, each row from the left, then the game's best score (always "0"
+// here) and CR LF. See docs/stage-format.md.
+
+namespace stage {
+
+/// How many bytes of a file the loader reads at the most. Only the first
+/// 484 characters of the loaded text matter, and every character comes from
+/// at most two bytes, so anything beyond this cannot change the result.
+inline constexpr qsizetype kLoadLimit = 4096;
+
+/// The file's line for `grid`: each stage cell's code in decimal, then "0"
+/// and CR LF. Codes are not checked; one outside 0-9 writes all its digits.
+QByteArray stageLine(const Grid &grid);
+
+/// Writes stageLine(grid) to `path`, replacing any file there. The line goes
+/// to a temporary file in the same folder that then takes the old file's
+/// place in one step, so a failure leaves an existing file as it was.
+/// Throws StageError "ファイル <path> を作成できません" on failure.
+void writeStage(const Grid &grid, const QString &path);
+
+/// Loads a stage file's text: its lines, split at CR LF, lone CR or lone LF
+/// and each joined again with CR LF; a NUL byte ends the text. Reads at most
+/// kLoadLimit bytes. Throws StageError "ファイル <path> は開けません" when the
+/// file cannot be opened or read (missing, no access, a folder).
+QByteArray loadStageText(const QString &path);
+
+/// The line-end normalisation of loadStageText, on bytes already read.
+QByteArray normaliseLines(QByteArrayView bytes);
+
+/// Parses a loaded text into the stage cells of `grid`. The text is decoded
+/// from CP932; character k (from 1) is the cell ((k-1) mod 22, (k-1) div 22)
+/// and must be an ASCII digit. Anything after character 484 is ignored.
+/// On a bad or missing character throws StageError "'<char>' は整数ではありません"
+/// and leaves `grid` untouched; the spare column and row are never touched.
+void parseStageText(QByteArrayView text, Grid &grid);
+
+} // namespace stage
