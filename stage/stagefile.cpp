@@ -50,9 +50,13 @@ void writeStage(const Grid &grid, const QString &path)
 {
     const QByteArray line = stageLine(grid);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (disk full, file-size limit) shows in
+    // write()'s result. Buffered, the bytes only reach the file in commit(),
+    // and QSaveFile (Qt 6.4) then ignores the failed flush and puts the
+    // truncated file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throwCannotCreate(path);
-    if (file.write(line) != line.size()) {
+    if (file.write(line) != line.size() || file.error() != QFileDevice::NoError) {
         file.cancelWriting();
         throwCannotCreate(path);
     }

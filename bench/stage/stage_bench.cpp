@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: MIT
+#include "stage/stageerror.h"
+#include "stage/stagefile.h"
+#include "stage/stagegrid.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Every file lives in one temporary folder for the whole run, removed at exit.
+QTemporaryDir &folder()
+{
+    static QTemporaryDir dir;
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "no temporary folder\n");
+        std::abort();
+    }
+    return dir;
+}
+
+stage::Grid defaultGrid()
+{
+    stage::Grid grid{};
+    stage::applyDefaultLayout(grid);
+    return grid;
+}
+
+/// The default stage as written by the editor: 487 bytes.
+const QString &stageFile()
+{
+    static const QString path = [] {
+        const QString p = folder().filePath(QStringLiteral("default.st2"));
+        stage::writeStage(defaultGrid(), p);
+        return p;
+    }();
+    return path;
+}
+
+/// A 2 GiB file that is `head` and then a hole.
+QString sparseFile(const char *name, const QByteArray &head)
+{
+    const QString path = folder().filePath(QString::fromLatin1(name));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, head.constData(), static_cast<size_t>(head.size())) != head.size()
+        || ::ftruncate(fd, off_t{2} << 30) != 0) {
+        std::fprintf(stderr, "cannot make %s\n", name);
+        std::abort();
+    }
+    ::close(fd);
+    return path;
+}
+
+/// The process's peak resident memory so far: reading a 2 GiB file whole
+/// would show here.
+void reportPeakMemory(benchmark::State &state)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void loadAndParse(const QString &path, stage::Grid &grid)
+{
+    try {
+        stage::parseStageText(stage::loadStageText(path), grid);
+    } catch (const stage::StageError &) {
+        // The empty sparse file fails by design; the time is what counts.
+    }
+}
+
+// The least any reader has to do: open, read, close.
+void PosixRead(benchmark::State &state)
+{
+    const QByteArray path = QFile::encodeName(stageFile());
+    char buffer[stage::kLoadLimit];
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_RDONLY);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ::close(fd);
+        benchmark::DoNotOptimize(n);
+        benchmark::DoNotOptimize(buffer);
+    }
+}
+BENCHMARK(PosixRead);
+
+void LoadAndParse(benchmark::State &state)
+{
+    const QString path = stageFile();
+    stage::Grid grid{};
+    for (auto _ : state) {
+        loadAndParse(path, grid);
+        benchmark::DoNotOptimize(grid);
+    }
+    reportPeakMemory(state);
+}
+BENCHMARK(LoadAndParse);
+
+void LoadOnly(benchmark::State &state)
+{
+    const QString path = stageFile();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stage::loadStageText(path));
+}
+BENCHMARK(LoadOnly);
+
+void ParseOnly(benchmark::State &state)
+{
+    const QByteArray text = stage::loadStageText(stageFile());
+    stage::Grid grid{};
+    for (auto _ : state) {
+        stage::parseStageText(text, grid);
+        benchmark::DoNotOptimize(grid);
+    }
+}
+BENCHMARK(ParseOnly);
+
+void LoadSparse2GiBEmpty(benchmark::State &state)
+{
+    const QString path = sparseFile("empty-2gib.st2", {});
+    stage::Grid grid{};
+    for (auto _ : state) {
+        loadAndParse(path, grid);
+        benchmark::DoNotOptimize(grid);
+    }
+    reportPeakMemory(state);
+}
+BENCHMARK(LoadSparse2GiBEmpty);
+
+void LoadSparse2GiBAfterStage(benchmark::State &state)
+{
+    const QString path = sparseFile("stage-2gib.st2", stage::stageLine(defaultGrid()));
+    stage::Grid grid{};
+    for (auto _ : state) {
+        loadAndParse(path, grid);
+        benchmark::DoNotOptimize(grid);
+    }
+    reportPeakMemory(state);
+}
+BENCHMARK(LoadSparse2GiBAfterStage);
+
+// The writer's own work: a temporary file, written, synced, renamed over
+// the target (QSaveFile).
+void WriteStage(benchmark::State &state)
+{
+    const stage::Grid grid = defaultGrid();
+    const QString path = folder().filePath(QStringLiteral("written.st2"));
+    for (auto _ : state)
+        stage::writeStage(grid, path);
+}
+BENCHMARK(WriteStage);
+
+// The same steps done by hand, to show what QSaveFile adds.
+void PosixSafeWrite(benchmark::State &state)
+{
+    const QByteArray line = stage::stageLine(defaultGrid());
+    const QByteArray target = QFile::encodeName(folder().filePath(QStringLiteral("posix.st2")));
+    const QByteArray temporary = target + ".tmp";
+    for (auto _ : state) {
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(::write(fd, line.constData(), static_cast<size_t>(line.size())));
+        ::fdatasync(fd);
+        ::close(fd);
+        ::rename(temporary.constData(), target.constData());
+    }
+}
+BENCHMARK(PosixSafeWrite);
+
+// Writing in place with no sync: the floor for any writer.
+void PosixWrite(benchmark::State &state)
+{
+    const QByteArray line = stage::stageLine(defaultGrid());
+    const QByteArray target = QFile::encodeName(folder().filePath(QStringLiteral("plain.st2")));
+    for (auto _ : state) {
+        const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(::write(fd, line.constData(), static_cast<size_t>(line.size())));
+        ::close(fd);
+    }
+}
+BENCHMARK(PosixWrite);
+
+} // namespace

@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+#include "dialogs/info.h"
+
+#include "dialogs/urllabel.h"
+#include "dialogs/windowframe.h"
+#include "platform/formstyle.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <qdrawutil.h>
+
+namespace {
+
+// The one-line labels are 12 pixels high, as tall as the font, yet a 12-pixel
+// face reserves 13 or more for its line. So the labels draw from the top and
+// lift the line until the lowest ink of the face (parentheses, "@", "p")
+// ends on the last row; the tallest letters still start on or below the
+// first. With a wider face than the layout was made for, a label grows to
+// the right rather than cut its text off.
+QLabel *placeLabel(QLabel *label, const char *name, const QRect &geometry)
+{
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(geometry);
+
+    const QFontMetrics fm = label->fontMetrics();
+    const QRect ink = fm.tightBoundingRect(QStringLiteral("(Xgjpqy@)ペ"));
+    int baseline = geometry.height() - 1 - ink.bottom();
+    if (baseline + ink.top() < 0) // cannot fit both: centre it
+        baseline = (geometry.height() - ink.height()) / 2 - ink.top();
+    label->setContentsMargins(0, baseline - fm.ascent(), 0, 0);
+
+    const int wanted = fm.horizontalAdvance(label->text());
+    if (wanted > geometry.width())
+        label->resize(wanted, geometry.height());
+    return label;
+}
+
+} // namespace
+
+QString TAboutBox::webAddress()
+{
+    return QStringLiteral("http://sfw.example/");
+}
+
+QString TAboutBox::mailAddress()
+{
+    return QStringLiteral("mailto:info@sfw.example");
+}
+
+QString TAboutBox::notice()
+{
+    return QStringLiteral("(C) 2026 Snowfield Works");
+}
+
+TAboutBox::TAboutBox(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("バージョン情報"));
+    platform::applyFormStyle(this);
+    setFixedSize(184, 244);
+
+    m_panel = new QFrame(this);
+    m_panel->setObjectName(QStringLiteral("Panel1"));
+    m_panel->setGeometry(8, 8, 170, 209);
+    // The double bevel is drawn by eventFilter(); QFrame has no such shape.
+    m_panel->setFrameShape(QFrame::NoFrame);
+    m_panel->installEventFilter(this);
+
+    auto *image = new QLabel(m_panel);
+    image->setObjectName(QStringLiteral("Image1"));
+    image->setGeometry(10, 8, 150, 100);
+    image->setAlignment(Qt::AlignCenter);
+    // A missing picture leaves an empty space rather than stopping the box.
+    image->setPixmap(QPixmap(QStringLiteral(":/images/title.png")));
+
+    placeLabel(new QLabel(QStringLiteral("The ペルモア"), m_panel), "Label1", {32, 112, 89, 12});
+    placeLabel(new QLabel(QStringLiteral("Varnholt"), m_panel), "Label2", {40, 128, 74, 12});
+    placeLabel(new QLabel(QStringLiteral("Version 3.0"), m_panel), "Version", {8, 144, 57, 12});
+    placeLabel(new QLabel(notice(), m_panel), "Copyright", {8, 160, 147, 12});
+
+    const QColor blue(0, 0, 255);
+    auto *web = new TURLLabel(webAddress(), m_panel);
+    placeLabel(web, "URLLabel1", {8, 176, 155, 12});
+    web->setTextColor(blue);
+    web->setExecutable(true);
+
+    auto *mail = new TURLLabel(mailAddress(), m_panel);
+    placeLabel(mail, "URLLabel2", {8, 192, 159, 12});
+    mail->setTextColor(blue);
+    mail->setExecutable(true);
+
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setGeometry(55, 220, 75, 25);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TAboutBox::setVisible(bool visible)
+{
+    if (!visible || isVisible()) {
+        QDialog::setVisible(visible);
+        return;
+    }
+    // Placed before QDialog shows it, which also keeps QDialog from centring
+    // the box over the main window instead.
+    centreOnScreen(m_frameKnown ? m_frame : dialogs::expectedFrameMargins(this));
+    QDialog::setVisible(true);
+    if (QWindow *handle = windowHandle())
+        handle->installEventFilter(this);
+}
+
+void TAboutBox::centreOnScreen(const QMargins &frame)
+{
+    QScreen *where = screen();
+    if (!where)
+        where = QGuiApplication::primaryScreen();
+    if (!where)
+        return;
+    const QRect area = where->geometry();
+    const QSize outer = size().grownBy(frame);
+    // move() places a window by its outer edge.
+    move(area.x() + (area.width() - outer.width()) / 2,
+         area.y() + (area.height() - outer.height()) / 2);
+}
+
+bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_panel && event->type() == QEvent::Paint) {
+        // A lowered outer bevel around a raised inner one, one pixel each.
+        QPainter painter(m_panel);
+        const QRect outer = m_panel->rect();
+        qDrawShadePanel(&painter, outer, m_panel->palette(), true, 1);
+        qDrawShadePanel(&painter, outer.adjusted(1, 1, -1, -1), m_panel->palette(), false, 1);
+        return true;
+    }
+    QWindow *handle = windowHandle();
+    if (handle && watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
+        // Now the frame is real; the placement before showing had to guess it.
+        handle->removeEventFilter(this);
+        const QMargins frame = handle->frameMargins();
+        if (!m_frameKnown || frame != m_frame) {
+            m_frame = frame;
+            m_frameKnown = true;
+            centreOnScreen(frame);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

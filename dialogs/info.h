@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDialog>
+#include <QMargins>
+
+class QFrame;
+
+/// The about box: the program's name, version, maker and two links.
+///
+/// Created once, hidden; the main window shows it with exec() as often as the
+/// user asks. It centres itself on the screen each time it is shown, and "OK"
+/// (or Enter) closes it with QDialog::Accepted.
+class TAboutBox : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TAboutBox(QWidget *parent = nullptr);
+
+    void setVisible(bool visible) override;
+
+    /// The address of the maker's web page, as URLLabel1 shows it.
+    static QString webAddress();
+    /// The maker's "mailto:" address, as URLLabel2 shows it.
+    static QString mailAddress();
+    /// The maker's notice, as the label `Copyright` shows it.
+    static QString notice();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void centreOnScreen(const QMargins &frame);
+
+    QFrame *m_panel = nullptr;
+    QMargins m_frame;
+    bool m_frameKnown = false;
+};

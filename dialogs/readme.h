@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDialog>
+#include <QMargins>
+
+class QPlainTextEdit;
+
+/// The read-me window: the program's instructions in an editable memo.
+///
+/// Created once, hidden; the main window shows it with exec() and the user
+/// closes it with its close box. Whatever the user types stays in the memo
+/// for the rest of the run (nothing is saved).
+///
+/// The window's outer edge, frame included, starts at (202, 103) with the
+/// size 640 x 480. The frame is the window manager's, so until the window has
+/// been shown once its width is estimated from another window of the program;
+/// when the window is first exposed the client area is corrected to the real
+/// frame. After that the user's size and place are kept between showings.
+class TReadMeForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TReadMeForm(QWidget *parent = nullptr);
+
+    /// The memo, `Memo1`.
+    QPlainTextEdit *memo() const { return m_memo; }
+
+    void setVisible(bool visible) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void fitOuterSize(const QMargins &frame);
+
+    QPlainTextEdit *m_memo = nullptr;
+    bool m_shownBefore = false;
+    bool m_fitted = false;
+};

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: MIT
+#include "dialogs/urllabel.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPixmap>
+#include <QUrl>
+
+namespace {
+
+bool openWithDesktop(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+TURLLabel::Opener &currentOpener()
+{
+    static TURLLabel::Opener opener = openWithDesktop;
+    return opener;
+}
+
+// One cursor for all link labels. It holds a pixmap, so it has to go before
+// the application object does; a plain static would outlive it.
+QCursor *sharedHandCursor = nullptr;
+
+const QCursor &handCursor()
+{
+    if (!sharedHandCursor) {
+        const QPixmap pixmap(QStringLiteral(":/cursors/handpoint.png"));
+        sharedHandCursor = pixmap.isNull() ? new QCursor(Qt::PointingHandCursor)
+                                           : new QCursor(pixmap, 9, 1);
+        qAddPostRoutine([] {
+            delete sharedHandCursor;
+            sharedHandCursor = nullptr;
+        });
+    }
+    return *sharedHandCursor;
+}
+
+} // namespace
+
+TURLLabel::TURLLabel(QWidget *parent)
+    : TURLLabel(QString(), parent)
+{
+}
+
+TURLLabel::TURLLabel(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+{
+    // An address is never markup, whatever it happens to contain.
+    setTextFormat(Qt::PlainText);
+    setCursor(handCursor());
+    m_savedColor = textColor();
+}
+
+void TURLLabel::setExecutable(bool on)
+{
+    if (m_executable == on)
+        return;
+    m_executable = on;
+    update();
+}
+
+void TURLLabel::setHotTrack(bool on)
+{
+    if (m_hotTrack == on)
+        return;
+    m_hotTrack = on;
+    update();
+}
+
+void TURLLabel::setHotColor(const QColor &color)
+{
+    if (m_hotColor == color)
+        return;
+    m_hotColor = color;
+    update();
+}
+
+void TURLLabel::setPushedColor(const QColor &color)
+{
+    if (m_pushedColor == color)
+        return;
+    m_pushedColor = color;
+    update();
+}
+
+QColor TURLLabel::textColor() const
+{
+    return palette().color(QPalette::WindowText);
+}
+
+void TURLLabel::setTextColor(const QColor &color)
+{
+    QPalette pal = palette();
+    // All groups, so the link keeps its colour when the window loses focus.
+    pal.setColor(QPalette::Active, QPalette::WindowText, color);
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, color);
+    pal.setColor(QPalette::Disabled, QPalette::WindowText, color);
+    setPalette(pal);
+    update();
+}
+
+TURLLabel::Opener TURLLabel::setOpener(Opener opener)
+{
+    if (!opener)
+        opener = openWithDesktop;
+    std::swap(currentOpener(), opener);
+    return opener;
+}
+
+void TURLLabel::enterEvent(QEnterEvent *event)
+{
+    QLabel::enterEvent(event);
+    if (m_hotTrack) {
+        m_savedColor = textColor();
+        setTextColor(m_hotColor);
+    }
+}
+
+void TURLLabel::leaveEvent(QEvent *event)
+{
+    QLabel::leaveEvent(event);
+    if (m_hotTrack)
+        setTextColor(m_savedColor);
+}
+
+void TURLLabel::mousePressEvent(QMouseEvent *event)
+{
+    QLabel::mousePressEvent(event);
+    // Keep the press, so the release comes back here rather than to the panel.
+    event->accept();
+    if (m_hotTrack)
+        setTextColor(m_pushedColor);
+    if (m_executable) {
+        // A link that cannot be opened is not worth an error box: nothing
+        // starts, and the window the label sits in stays as it was.
+        currentOpener()(QUrl(text()));
+    }
+}
+
+void TURLLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLabel::mouseReleaseEvent(event);
+    event->accept();
+    if (m_hotTrack) {
+        const QPoint where = mapFromGlobal(event->globalPosition().toPoint());
+        setTextColor(rect().contains(where) ? m_hotColor : m_savedColor);
+    }
+}

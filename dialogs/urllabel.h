@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+
+#include <functional>
+
+class QUrl;
+
+/// A label that shows a link and can open it.
+///
+/// With `HotTrack` on, the text turns `HotColor` under the pointer and
+/// `PushedColor` while a mouse button is held on it; with `Executable` on, a
+/// press opens the caption as a URL. The text colour is the palette's
+/// WindowText, so setTextColor() is how a window makes the link blue.
+class TURLLabel : public QLabel
+{
+    Q_OBJECT
+    Q_PROPERTY(bool Executable READ executable WRITE setExecutable)
+    Q_PROPERTY(bool HotTrack READ hotTrack WRITE setHotTrack)
+    Q_PROPERTY(QColor HotColor READ hotColor WRITE setHotColor)
+    Q_PROPERTY(QColor PushedColor READ pushedColor WRITE setPushedColor)
+    Q_PROPERTY(QColor SavedColor READ savedColor)
+
+public:
+    /// Opens a URL; returns whether it could. The label ignores the answer.
+    using Opener = std::function<bool(const QUrl &)>;
+
+    explicit TURLLabel(QWidget *parent = nullptr);
+    explicit TURLLabel(const QString &text, QWidget *parent = nullptr);
+
+    bool executable() const { return m_executable; }
+    void setExecutable(bool on);
+
+    bool hotTrack() const { return m_hotTrack; }
+    void setHotTrack(bool on);
+
+    QColor hotColor() const { return m_hotColor; }
+    void setHotColor(const QColor &color);
+
+    QColor pushedColor() const { return m_pushedColor; }
+    void setPushedColor(const QColor &color);
+
+    /// The text colour remembered when the pointer last entered the label.
+    QColor savedColor() const { return m_savedColor; }
+
+    /// The colour the text is drawn in (the palette's WindowText).
+    QColor textColor() const;
+    void setTextColor(const QColor &color);
+
+    /// Replaces the way every link label opens its caption (by default the
+    /// desktop's handler for the URL) and returns the one it replaces. An
+    /// empty function puts the default back. Tests use this to record what
+    /// would be opened.
+    static Opener setOpener(Opener opener);
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool m_executable = false;
+    bool m_hotTrack = true;
+    QColor m_savedColor;
+    QColor m_hotColor{0, 255, 255};
+    QColor m_pushedColor{255, 0, 0};
+};

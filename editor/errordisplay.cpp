@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+#include "editor/errordisplay.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+
+void MessageBoxErrorDisplay::showError(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text, QMessageBox::Ok,
+                    m_parent);
+    box.exec();
+}

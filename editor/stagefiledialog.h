@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/filedialog.h"
+
+#include <QFileDialog>
+#include <QPointer>
+
+class QWidget;
+
+/// The open or save dialog for stage files, on Qt's own file dialog so it
+/// looks and behaves the same on every desktop. It offers the name chosen
+/// last time, lists "*.st2" files, and adds ".st2" to a name typed without
+/// an extension. Neither mode insists that the file exists or asks before
+/// replacing one: the reader and writer report what goes wrong.
+class StageFileDialog : public FileDialog
+{
+public:
+    StageFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &objectName,
+                    const QString &initialFileName);
+    ~StageFileDialog() override;
+
+    std::optional<QString> execute() override;
+
+    /// The dialog itself; created on first use, so null until then.
+    QFileDialog *dialog() const { return m_dialog; }
+
+private:
+    QWidget *m_parent;
+    QFileDialog::AcceptMode m_mode;
+    QString m_objectName;
+    QString m_fileName;
+    QPointer<QFileDialog> m_dialog;
+};

@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: MIT
+#include "dialogs/info.h"
+#include "dialogs/urllabel.h"
+#include "platform/formstyle.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct ControlRow {
+    std::string name;
+    const char *parent;
+    QRect geometry;
+    QString text; // empty: no text to check
+};
+
+class AboutBoxControls : public ::testing::TestWithParam<ControlRow>
+{
+};
+
+// Counts the pixels the label's text colours, drawn as the label draws it,
+// shifted by `pad` inside a box `pad` larger all round. With pad 0 this is
+// the label itself; any pixel more with room to spare was cut off.
+int inkOf(const QLabel &label, int pad)
+{
+    QLabel probe(label.text());
+    probe.setTextFormat(label.textFormat());
+    probe.setFont(label.font());
+    probe.setPalette(label.palette());
+    probe.setAlignment(label.alignment());
+    probe.setContentsMargins(label.contentsMargins() + QMargins(pad, pad, pad, pad));
+    probe.resize(label.size() + QSize(2 * pad, 2 * pad));
+    QImage image(probe.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    probe.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += image.pixel(x, y) != qRgb(255, 255, 255);
+    return ink;
+}
+
+TEST_P(AboutBoxControls, SitWhereTheLayoutSays)
+{
+    const ControlRow &row = GetParam();
+    TAboutBox box;
+    auto *w = box.findChild<QWidget *>(QString::fromStdString(row.name));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->parentWidget(), nullptr);
+    EXPECT_EQ(w->parentWidget()->objectName(), QLatin1String(row.parent));
+    EXPECT_EQ(w->pos(), row.geometry.topLeft());
+    EXPECT_EQ(w->height(), row.geometry.height());
+    if (row.text.isEmpty()) {
+        EXPECT_EQ(w->width(), row.geometry.width());
+        return;
+    }
+    if (auto *button = qobject_cast<QPushButton *>(w)) {
+        EXPECT_EQ(button->text(), row.text);
+        EXPECT_EQ(w->width(), row.geometry.width());
+        return;
+    }
+    auto *label = qobject_cast<QLabel *>(w);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), row.text);
+    // A label may grow to the right for a wider face, never shrink, and it
+    // must stay inside the panel's bevel.
+    EXPECT_GE(w->width(), row.geometry.width());
+    EXPECT_LE(w->geometry().right(), w->parentWidget()->width() - 3) << "runs into the bevel";
+    const int ink = inkOf(*label, 0);
+    EXPECT_GT(ink, 0) << "nothing drawn";
+    EXPECT_EQ(ink, inkOf(*label, 8)) << "part of the text is cut off";
+}
+
+void PrintTo(const ControlRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AboutBoxControls,
+    ::testing::Values(
+        ControlRow{"Panel1", "AboutBox", {8, 8, 170, 209}, {}},
+        ControlRow{"Image1", "Panel1", {10, 8, 150, 100}, {}},
+        ControlRow{"Label1", "Panel1", {32, 112, 89, 12}, QStringLiteral("The ペルモア")},
+        ControlRow{"Label2", "Panel1", {40, 128, 74, 12}, QStringLiteral("Varnholt")},
+        ControlRow{"Version", "Panel1", {8, 144, 57, 12}, QStringLiteral("Version 3.0")},
+        ControlRow{"Copyright", "Panel1", {8, 160, 147, 12}, TAboutBox::notice()},
+        ControlRow{"URLLabel1", "Panel1", {8, 176, 155, 12}, TAboutBox::webAddress()},
+        ControlRow{"URLLabel2", "Panel1", {8, 192, 159, 12}, TAboutBox::mailAddress()},
+        ControlRow{"OKButton", "AboutBox", {55, 220, 75, 25}, QStringLiteral("OK")}),
+    [](const ::testing::TestParamInfo<ControlRow> &info) { return info.param.name; });
+
+TEST(AboutBox, WindowSettings)
+{
+    TAboutBox box;
+    EXPECT_EQ(box.objectName(), QStringLiteral("AboutBox"));
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("バージョン情報"));
+    EXPECT_FALSE(box.isVisible()) << "built hidden";
+    EXPECT_EQ(box.size(), QSize(184, 244));
+    EXPECT_EQ(box.minimumSize(), QSize(184, 244)) << "the user cannot resize it";
+    EXPECT_EQ(box.maximumSize(), QSize(184, 244)) << "the user cannot resize it";
+    EXPECT_FALSE(box.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(box.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(box.font().pixelSize(), 12);
+    EXPECT_EQ(box.palette().color(QPalette::Window), platform::buttonFaceColor());
+
+    for (const char *name : {"URLLabel1", "URLLabel2"}) {
+        SCOPED_TRACE(name);
+        auto *link = box.findChild<TURLLabel *>(QLatin1String(name));
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(link->textColor(), QColor(0, 0, 255));
+        EXPECT_TRUE(link->executable());
+        EXPECT_TRUE(link->hotTrack());
+    }
+    EXPECT_TRUE(QUrl(TAboutBox::webAddress()).isValid());
+    EXPECT_EQ(QUrl(TAboutBox::mailAddress()).scheme(), QStringLiteral("mailto"));
+
+    auto *ok = box.findChild<QPushButton *>(QStringLiteral("OKButton"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isDefault());
+}
+
+TEST(AboutBox, ShowsTheTitlePictureWhenTheProgramHasOne)
+{
+    TAboutBox box;
+    auto *image = box.findChild<QLabel *>(QStringLiteral("Image1"));
+    ASSERT_NE(image, nullptr);
+    if (!QFile::exists(QStringLiteral(":/images/title.png")))
+        GTEST_SKIP() << "no title picture linked in; the box is built without it";
+    EXPECT_EQ(image->pixmap().size(), QSize(150, 100));
+}
+
+// ---- showing and closing -------------------------------------------------
+
+enum class CloseBy { ReturnKey, EnterKey, ClickOK };
+
+struct CloseCase {
+    std::string name;
+    CloseBy how;
+};
+
+// Whatever the control table of a box is, as text, to compare two showings.
+QStringList snapshot(const TAboutBox &box)
+{
+    QStringList rows;
+    for (const QWidget *w : box.findChildren<QWidget *>()) {
+        QString text;
+        if (auto *label = qobject_cast<const QLabel *>(w))
+            text = label->text() + QStringLiteral(" pixmap=%1").arg(label->pixmap().cacheKey());
+        else if (auto *button = qobject_cast<const QPushButton *>(w))
+            text = button->text();
+        const QRect g = w->geometry();
+        rows << QStringLiteral("%1 %2,%3 %4x%5 %6 %7")
+                    .arg(w->objectName())
+                    .arg(g.x())
+                    .arg(g.y())
+                    .arg(g.width())
+                    .arg(g.height())
+                    .arg(w->isVisibleTo(&box))
+                    .arg(text);
+    }
+    return rows;
+}
+
+void PrintTo(const CloseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class AboutBoxCloses : public ::testing::TestWithParam<CloseCase>
+{
+protected:
+    void close(TAboutBox &box)
+    {
+        switch (GetParam().how) {
+        case CloseBy::ReturnKey:
+        case CloseBy::EnterKey: {
+            const Qt::Key key = GetParam().how == CloseBy::ReturnKey ? Qt::Key_Return : Qt::Key_Enter;
+            QWidget *target = box.focusWidget() ? box.focusWidget() : &box;
+            QTest::keyClick(target, key);
+            break;
+        }
+        case CloseBy::ClickOK:
+            QTest::mouseClick(box.findChild<QPushButton *>(QStringLiteral("OKButton")), Qt::LeftButton);
+            break;
+        }
+    }
+};
+
+TEST_P(AboutBoxCloses, WithResultOKAndReopensTheSame)
+{
+    TAboutBox box;
+    const QStringList before = snapshot(box);
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        bool sawIt = false;
+        QRect frame;
+        QTimer::singleShot(0, &box, [&] {
+            sawIt = box.isVisible() && QApplication::activeModalWidget() == &box;
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
+            frame = box.frameGeometry();
+            close(box);
+        });
+        const int result = box.exec();
+        EXPECT_TRUE(sawIt) << "not shown modally";
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_FALSE(box.isVisible());
+        const QRect screen = box.screen()->geometry();
+        EXPECT_LE((frame.center() - screen.center()).manhattanLength(), 2) << "not centred";
+        EXPECT_EQ(snapshot(box), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, AboutBoxCloses,
+                         ::testing::Values(CloseCase{"ReturnKey", CloseBy::ReturnKey},
+                                           CloseCase{"EnterKey", CloseBy::EnterKey},
+                                           CloseCase{"ClickOK", CloseBy::ClickOK}),
+                         [](const ::testing::TestParamInfo<CloseCase> &info) { return info.param.name; });
+
+TEST(AboutBox, LinkThatCannotOpenLeavesTheBoxAsItIs)
+{
+    OpenRecorder recorder(false);
+    TAboutBox box;
+    auto *mail = box.findChild<TURLLabel *>(QStringLiteral("URLLabel2"));
+    ASSERT_NE(mail, nullptr);
+
+    bool stillOpen = false;
+    QWidget *modal = nullptr;
+    QColor pressedColour;
+    QTimer::singleShot(0, &box, [&] {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), mail->mapToGlobal(QPointF(3, 3)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(mail, &press);
+        pressedColour = mail->textColor();
+        QTest::qWait(50); // room for any error box to appear
+        stillOpen = box.isVisible();
+        modal = QApplication::activeModalWidget();
+        QTest::mouseClick(box.findChild<QPushButton *>(QStringLiteral("OKButton")), Qt::LeftButton);
+    });
+    EXPECT_EQ(box.exec(), QDialog::Accepted);
+    ASSERT_EQ(recorder.opened.size(), 1u);
+    EXPECT_EQ(recorder.opened[0], QUrl(TAboutBox::mailAddress()));
+    EXPECT_EQ(pressedColour, QColor(255, 0, 0));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(modal, &box) << "something else came up over the box";
+}
+
+} // namespace

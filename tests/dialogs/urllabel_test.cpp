@@ -1,0 +1,329 @@
+// SPDX-License-Identifier: MIT
+#include "dialogs/urllabel.h"
+#include "testsupport.h"
+
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QColor kBlue(0, 0, 255);
+const QColor kAqua(0, 255, 255);
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 128, 0);
+const QColor kYellow(255, 255, 0);
+
+const QString kAddress = QStringLiteral("http://links.example/page");
+constexpr QRect kLabelRect{10, 10, 100, 12};
+
+// A label inside a plain window, blue as the about box makes its links.
+class LinkLabelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        window.resize(200, 100);
+        label = new TURLLabel(kAddress, &window);
+        label->setGeometry(kLabelRect);
+        label->setTextColor(kBlue);
+    }
+
+    void enter()
+    {
+        const QPointF local(5, 5);
+        QEnterEvent event(local, local, label->mapToGlobal(local));
+        QCoreApplication::sendEvent(label, &event);
+    }
+    void leave()
+    {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(label, &event);
+    }
+    void mouse(QEvent::Type type, Qt::MouseButton button, QPoint local)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? button : Qt::NoButton;
+        QMouseEvent event(type, QPointF(local), label->mapToGlobal(QPointF(local)), button, held,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(label, &event);
+    }
+
+    QWidget window;
+    TURLLabel *label = nullptr;
+};
+
+// ---- colour changes ------------------------------------------------------
+
+enum class Act { Enter, Leave, PressLeft, PressRight, ReleaseAt };
+
+struct Step {
+    Act act;
+    QPoint where; // for ReleaseAt, in the label's coordinates
+    QColor expected;
+};
+
+struct ColourCase {
+    std::string name;
+    bool hotTrack;
+    QColor hot;
+    QColor pushed;
+    std::vector<Step> steps;
+};
+
+void PrintTo(const ColourCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LinkLabelColours : public LinkLabelTest, public ::testing::WithParamInterface<ColourCase>
+{
+};
+
+TEST_P(LinkLabelColours, FollowThePointer)
+{
+    const ColourCase &c = GetParam();
+    label->setHotTrack(c.hotTrack);
+    label->setHotColor(c.hot);
+    label->setPushedColor(c.pushed);
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        const Step &s = c.steps[i];
+        switch (s.act) {
+        case Act::Enter: enter(); break;
+        case Act::Leave: leave(); break;
+        case Act::PressLeft: mouse(QEvent::MouseButtonPress, Qt::LeftButton, {5, 5}); break;
+        case Act::PressRight: mouse(QEvent::MouseButtonPress, Qt::RightButton, {5, 5}); break;
+        case Act::ReleaseAt: mouse(QEvent::MouseButtonRelease, Qt::LeftButton, s.where); break;
+        }
+        EXPECT_EQ(label->textColor(), s.expected) << "after step " << i;
+        EXPECT_EQ(label->palette().color(QPalette::Inactive, QPalette::WindowText), s.expected)
+            << "after step " << i << " (inactive window)";
+    }
+}
+
+const QPoint kInside{5, 5};
+const QPoint kLastPixel{kLabelRect.width() - 1, kLabelRect.height() - 1};
+const QPoint kJustRight{kLabelRect.width(), 5};
+const QPoint kJustBelow{5, kLabelRect.height()};
+const QPoint kAboveLeft{-1, -1};
+const QPoint kFarAway{150, 60};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkLabelColours,
+    ::testing::Values(
+        ColourCase{"HoverOnAndOff", true, kAqua, kRed,
+                   {{Act::Enter, {}, kAqua}, {Act::Leave, {}, kBlue}}},
+        ColourCase{"PressAndReleaseInside", true, kAqua, kRed,
+                   {{Act::Enter, {}, kAqua},
+                    {Act::PressLeft, {}, kRed},
+                    {Act::ReleaseAt, kInside, kAqua},
+                    {Act::Leave, {}, kBlue}}},
+        ColourCase{"ReleaseOnLastPixelCountsAsInside", true, kAqua, kRed,
+                   {{Act::Enter, {}, kAqua},
+                    {Act::PressLeft, {}, kRed},
+                    {Act::ReleaseAt, kLastPixel, kAqua}}},
+        ColourCase{"ReleaseJustRightIsOutside", true, kAqua, kRed,
+                   {{Act::Enter, {}, kAqua},
+                    {Act::PressLeft, {}, kRed},
+                    {Act::ReleaseAt, kJustRight, kBlue}}},
+        ColourCase{"ReleaseJustBelowIsOutside", true, kAqua, kRed,
+                   {{Act::Enter, {}, kAqua},
+                    {Act::PressLeft, {}, kRed},
+                    {Act::ReleaseAt, kJustBelow, kBlue}}},
+        ColourCase{"ReleaseAboveLeftIsOutside", true, kAqua, kRed,
+                   {{Act::Enter, {}, kAqua},
+                    {Act::PressLeft, {}, kRed},
+                    {Act::ReleaseAt, kAboveLeft, kBlue}}},
+        ColourCase{"ReleaseFarAwayThenLeave", true, kAqua, kRed,
+                   {{Act::Enter, {}, kAqua},
+                    {Act::PressLeft, {}, kRed},
+                    {Act::ReleaseAt, kFarAway, kBlue},
+                    {Act::Leave, {}, kBlue}}},
+        ColourCase{"AnyButtonPushes", true, kAqua, kRed,
+                   {{Act::Enter, {}, kAqua},
+                    {Act::PressRight, {}, kRed},
+                    {Act::ReleaseAt, kInside, kAqua}}},
+        ColourCase{"OwnColours", true, kGreen, kYellow,
+                   {{Act::Enter, {}, kGreen},
+                    {Act::PressLeft, {}, kYellow},
+                    {Act::ReleaseAt, kInside, kGreen},
+                    {Act::Leave, {}, kBlue}}},
+        ColourCase{"HotTrackOffKeepsColour", false, kAqua, kRed,
+                   {{Act::Enter, {}, kBlue},
+                    {Act::PressLeft, {}, kBlue},
+                    {Act::ReleaseAt, kInside, kBlue},
+                    {Act::ReleaseAt, kFarAway, kBlue},
+                    {Act::Leave, {}, kBlue}}}),
+    [](const ::testing::TestParamInfo<ColourCase> &info) { return info.param.name; });
+
+TEST_F(LinkLabelTest, LeaveRestoresTheColourSeenOnEnter)
+{
+    // The saved colour is whatever the text had when the pointer came in,
+    // not the colour the label was built with.
+    label->setTextColor(kGreen);
+    enter();
+    EXPECT_EQ(label->savedColor(), kGreen);
+    leave();
+    EXPECT_EQ(label->textColor(), kGreen);
+}
+
+// ---- opening the link ----------------------------------------------------
+
+struct OpenCase {
+    std::string name;
+    bool executable;
+    bool hotTrack;
+    Qt::MouseButton button;
+    int expectedOpens;
+};
+
+void PrintTo(const OpenCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LinkLabelOpens : public LinkLabelTest, public ::testing::WithParamInterface<OpenCase>
+{
+};
+
+TEST_P(LinkLabelOpens, OnPressOnly)
+{
+    const OpenCase &c = GetParam();
+    OpenRecorder recorder;
+    label->setExecutable(c.executable);
+    label->setHotTrack(c.hotTrack);
+
+    enter();
+    EXPECT_TRUE(recorder.opened.empty()) << "entering must not open";
+    mouse(QEvent::MouseButtonPress, c.button, kInside);
+    ASSERT_EQ(static_cast<int>(recorder.opened.size()), c.expectedOpens);
+    mouse(QEvent::MouseButtonRelease, c.button, kInside);
+    leave();
+    ASSERT_EQ(static_cast<int>(recorder.opened.size()), c.expectedOpens) << "only the press opens";
+    for (const QUrl &url : recorder.opened)
+        EXPECT_EQ(url, QUrl(kAddress));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkLabelOpens,
+    ::testing::Values(OpenCase{"ExecutableLeft", true, true, Qt::LeftButton, 1},
+                      OpenCase{"ExecutableRight", true, true, Qt::RightButton, 1},
+                      OpenCase{"ExecutableWithoutHotTrack", true, false, Qt::LeftButton, 1},
+                      OpenCase{"NotExecutable", false, true, Qt::LeftButton, 0},
+                      OpenCase{"NotExecutableRight", false, true, Qt::RightButton, 0}),
+    [](const ::testing::TestParamInfo<OpenCase> &info) { return info.param.name; });
+
+TEST_F(LinkLabelTest, OpensTheCurrentCaption)
+{
+    OpenRecorder recorder;
+    label->setExecutable(true);
+    label->setText(QStringLiteral("mailto:someone@links.example"));
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, kInside);
+    ASSERT_EQ(recorder.opened.size(), 1u);
+    EXPECT_EQ(recorder.opened[0], QUrl(QStringLiteral("mailto:someone@links.example")));
+}
+
+TEST_F(LinkLabelTest, FailingOpenerChangesNothingElse)
+{
+    OpenRecorder recorder(false);
+    label->setExecutable(true);
+    window.show();
+    enter();
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, kInside);
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, kInside);
+    EXPECT_EQ(recorder.opened.size(), 1u);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(label->textColor(), kAqua);
+}
+
+TEST(LinkLabelOpener, SetOpenerHandsBackThePreviousOne)
+{
+    int firstCalls = 0;
+    int secondCalls = 0;
+    const TURLLabel::Opener original =
+        TURLLabel::setOpener([&](const QUrl &) {
+            ++firstCalls;
+            return true;
+        });
+    TURLLabel::Opener previous = TURLLabel::setOpener([&](const QUrl &) {
+        ++secondCalls;
+        return true;
+    });
+    ASSERT_TRUE(previous);
+    previous(QUrl());
+    EXPECT_EQ(firstCalls, 1);
+    EXPECT_EQ(secondCalls, 0);
+    previous = TURLLabel::setOpener(original);
+    previous(QUrl());
+    EXPECT_EQ(secondCalls, 1);
+}
+
+// ---- properties ----------------------------------------------------------
+
+TEST(LinkLabelProperties, DefaultsThroughThePropertySystem)
+{
+    TURLLabel label;
+    EXPECT_EQ(label.property("Executable"), QVariant(false));
+    EXPECT_EQ(label.property("HotTrack"), QVariant(true));
+    EXPECT_EQ(label.property("HotColor").value<QColor>(), kAqua);
+    EXPECT_EQ(label.property("PushedColor").value<QColor>(), kRed);
+    EXPECT_EQ(label.textFormat(), Qt::PlainText);
+    EXPECT_FALSE(label.cursor().shape() == Qt::ArrowCursor) << "a link shows a hand";
+}
+
+struct PropertyCase {
+    std::string name;
+    const char *property;
+    QVariant same;
+    QVariant different;
+};
+
+void PrintTo(const PropertyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class LinkLabelRepaint : public ::testing::TestWithParam<PropertyCase>
+{
+};
+
+TEST_P(LinkLabelRepaint, OnlyWhenTheValueChanges)
+{
+    const PropertyCase &c = GetParam();
+    QWidget window;
+    window.resize(200, 100);
+    auto *label = new TURLLabel(kAddress, &window);
+    label->setGeometry(kLabelRect);
+    PaintCounter paints(label);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(waitFor([&] { return paints.count > 0; })) << "the label never painted";
+    QTest::qWait(50);
+
+    paints.count = 0;
+    ASSERT_TRUE(label->setProperty(c.property, c.same));
+    QTest::qWait(100);
+    EXPECT_EQ(paints.count, 0) << "same value repainted";
+    EXPECT_EQ(label->property(c.property), c.same);
+
+    ASSERT_TRUE(label->setProperty(c.property, c.different));
+    EXPECT_TRUE(waitFor([&] { return paints.count > 0; })) << "new value did not repaint";
+    EXPECT_EQ(label->property(c.property), c.different);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkLabelRepaint,
+    ::testing::Values(PropertyCase{"HotTrack", "HotTrack", QVariant(true), QVariant(false)},
+                      PropertyCase{"HotColor", "HotColor", QVariant(kAqua), QVariant(kGreen)},
+                      PropertyCase{"PushedColor", "PushedColor", QVariant(kRed), QVariant(kYellow)},
+                      PropertyCase{"Executable", "Executable", QVariant(false), QVariant(true)}),
+    [](const ::testing::TestParamInfo<PropertyCase> &info) { return info.param.name; });
+
+} // namespace

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+#include "loadoutcome.h"
+
+#include "stage/stageerror.h"
+#include "stage/stagefile.h"
+
+LoadOutcome LoadOutcome::ofFile(const QString &path, const stage::Grid &start)
+{
+    LoadOutcome outcome;
+    outcome.grid = start;
+    try {
+        stage::parseStageText(stage::loadStageText(path), outcome.grid);
+        outcome.ok = true;
+    } catch (const stage::StageError &error) {
+        outcome.message = error.message();
+    }
+    return outcome;
+}
+
+LoadOutcome LoadOutcome::ofText(QByteArrayView text, const stage::Grid &start)
+{
+    LoadOutcome outcome;
+    outcome.grid = start;
+    try {
+        stage::parseStageText(text, outcome.grid);
+        outcome.ok = true;
+    } catch (const stage::StageError &error) {
+        outcome.message = error.message();
+    }
+    return outcome;
+}
+
+void PrintTo(const LoadOutcome &outcome, std::ostream *out)
+{
+    *out << (outcome.ok ? "read" : "failed: ") << outcome.message.toStdString() << "\n";
+    for (int r = 0; r < stage::kGridSize; ++r) {
+        for (int c = 0; c < stage::kGridSize; ++c)
+            *out << outcome.grid[c][r] << (c + 1 < stage::kGridSize ? "," : "\n");
+    }
+}

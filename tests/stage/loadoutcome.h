@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "stage/stagegrid.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <ostream>
+
+/// What reading a stage came to: the grid afterwards, and the error message
+/// when it failed. Two reads that agree on both are indistinguishable to
+/// the editor.
+struct LoadOutcome
+{
+    bool ok = false;
+    QString message;
+    stage::Grid grid{};
+
+    /// Loads the file at `path` and parses it into a copy of `start`.
+    static LoadOutcome ofFile(const QString &path, const stage::Grid &start);
+    /// Parses an already loaded text into a copy of `start`.
+    static LoadOutcome ofText(QByteArrayView text, const stage::Grid &start);
+
+    friend bool operator==(const LoadOutcome &, const LoadOutcome &) = default;
+};
+
+void PrintTo(const LoadOutcome &outcome, std::ostream *out);
