@@ -42,6 +42,13 @@ QGroupBox *makeGroupBox(const QString &caption, const QRect &geometry, QWidget *
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(geometry);
     platform::setWidgetColors(box, kBlack, kWhite);
+    // An etched frame with the caption set into its top line, as group boxes
+    // are drawn on the classic desktop; the style's own frame would vanish
+    // on the black panel.
+    box->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 2px groove #a0a0a0; margin-top: 6px; color: white; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+        " left: 7px; top: 0px; padding: 0px 1px; }"));
     return box;
 }
 
