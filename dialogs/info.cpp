@@ -18,26 +18,17 @@
 
 namespace {
 
-// The one-line labels are 12 pixels high, as tall as the font, yet a 12-pixel
-// face reserves 13 or more for its line. So the labels draw from the top and
-// lift the line until the lowest ink of the face (parentheses, "@", "p")
-// ends on the last row; the tallest letters still start on or below the
-// first. With a wider face than the layout was made for, a label grows to
-// the right rather than cut its text off.
+// The one-line labels are 12 pixels high, as tall as the font, though the
+// face reserves a 13-pixel line. Centred, the line loses its top row and
+// keeps the descenders; the top row is empty in this face. With a wider face
+// than the layout was made for, a label grows to the right rather than cut
+// its text off.
 QLabel *placeLabel(QLabel *label, const char *name, const QRect &geometry)
 {
     label->setObjectName(QString::fromLatin1(name));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setGeometry(geometry);
-
-    const QFontMetrics fm = label->fontMetrics();
-    const QRect ink = fm.tightBoundingRect(QStringLiteral("(Xgjpqy@)ペ"));
-    int baseline = geometry.height() - 1 - ink.bottom();
-    if (baseline + ink.top() < 0) // cannot fit both: centre it
-        baseline = (geometry.height() - ink.height()) / 2 - ink.top();
-    label->setContentsMargins(0, baseline - fm.ascent(), 0, 0);
-
-    const int wanted = fm.horizontalAdvance(label->text());
+    const int wanted = label->fontMetrics().horizontalAdvance(label->text());
     if (wanted > geometry.width())
         label->resize(wanted, geometry.height());
     return label;
@@ -47,17 +38,17 @@ QLabel *placeLabel(QLabel *label, const char *name, const QRect &geometry)
 
 QString TAboutBox::webAddress()
 {
-    return QStringLiteral("http://sfw.example/");
+    return QStringLiteral("http://kamayuki.test/");
 }
 
 QString TAboutBox::mailAddress()
 {
-    return QStringLiteral("mailto:info@sfw.example");
+    return QStringLiteral("mailto:info@kamayuki.test");
 }
 
 QString TAboutBox::notice()
 {
-    return QStringLiteral("(C) 2026 Snowfield Works");
+    return QStringLiteral("(C) Kamayuki Softworks");
 }
 
 TAboutBox::TAboutBox(QWidget *parent)

@@ -32,6 +32,7 @@ TReadMeForm::TReadMeForm(QWidget *parent)
     setObjectName(QStringLiteral("ReadMeForm"));
     setWindowTitle(QStringLiteral("必ずお読みください"));
     platform::applyFormStyle(this);
+
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("Memo1"));
     // The form's colour would otherwise reach the memo through the palette;

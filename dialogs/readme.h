@@ -14,7 +14,7 @@ class QPlainTextEdit;
 ///
 /// The window's outer edge, frame included, starts at (202, 103) with the
 /// size 640 x 480. The frame is the window manager's, so until the window has
-/// been shown once its width is estimated from another window of the program;
+/// been shown once it is taken from another window of the program;
 /// when the window is first exposed the client area is corrected to the real
 /// frame. After that the user's size and place are kept between showings.
 class TReadMeForm : public QDialog

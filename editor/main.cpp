@@ -20,8 +20,10 @@ int main(int argc, char *argv[])
     prepareApplication(app);
 
     TForm1 Form1;
-    TAboutBox AboutBox;
-    TReadMeForm ReadMeForm;
+    // Owned by the main window's scope and parented to it, so they stack
+    // above it and the read-me window can take its frame size from it.
+    TAboutBox AboutBox(&Form1);
+    TReadMeForm ReadMeForm(&Form1);
     Form1.setSecondaryWindows(&AboutBox, &ReadMeForm);
 
     Form1.show();

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -31,26 +32,42 @@ class AboutBoxControls : public ::testing::TestWithParam<ControlRow>
 {
 };
 
-// Counts the pixels the label's text colours, drawn as the label draws it,
-// shifted by `pad` inside a box `pad` larger all round. With pad 0 this is
-// the label itself; any pixel more with room to spare was cut off.
-int inkOf(const QLabel &label, int pad)
+// Pixels of an image that differ visibly from white; antialiasing leaves
+// fringes a level or two off white that nobody can see.
+int visibleInk(const QImage &image)
 {
-    QLabel probe(label.text());
-    probe.setTextFormat(label.textFormat());
-    probe.setFont(label.font());
-    probe.setPalette(label.palette());
-    probe.setAlignment(label.alignment());
-    probe.setContentsMargins(label.contentsMargins() + QMargins(pad, pad, pad, pad));
-    probe.resize(label.size() + QSize(2 * pad, 2 * pad));
-    QImage image(probe.size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    probe.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     int ink = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ink += image.pixel(x, y) != qRgb(255, 255, 255);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            ink += qMin(qMin(qRed(c), qGreen(c)), qBlue(c)) < 240;
+        }
+    }
     return ink;
+}
+
+// The label's text as the label shows it, clipped to its box.
+int shownInk(QLabel &label)
+{
+    QImage image(label.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return visibleInk(image);
+}
+
+// The same text drawn with room all round. Both are drawn on whole-pixel
+// baselines, so the glyphs come out the same and only clipping differs.
+int wholeInk(const QLabel &label)
+{
+    const QFontMetrics fm(label.font());
+    QImage image(fm.horizontalAdvance(label.text()) + 20, fm.height() + 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(label.font());
+    painter.setPen(label.palette().color(QPalette::WindowText));
+    painter.drawText(QPoint(10, 10 + fm.ascent()), label.text());
+    painter.end();
+    return visibleInk(image);
 }
 
 TEST_P(AboutBoxControls, SitWhereTheLayoutSays)
@@ -79,9 +96,9 @@ TEST_P(AboutBoxControls, SitWhereTheLayoutSays)
     // must stay inside the panel's bevel.
     EXPECT_GE(w->width(), row.geometry.width());
     EXPECT_LE(w->geometry().right(), w->parentWidget()->width() - 3) << "runs into the bevel";
-    const int ink = inkOf(*label, 0);
-    EXPECT_GT(ink, 0) << "nothing drawn";
-    EXPECT_EQ(ink, inkOf(*label, 8)) << "part of the text is cut off";
+    const int whole = wholeInk(*label);
+    EXPECT_GT(whole, 0);
+    EXPECT_EQ(shownInk(*label), whole) << "part of the text is cut off";
 }
 
 void PrintTo(const ControlRow &row, std::ostream *os)

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QFile>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -275,7 +276,20 @@ TEST(LinkLabelProperties, DefaultsThroughThePropertySystem)
     EXPECT_EQ(label.property("HotColor").value<QColor>(), kAqua);
     EXPECT_EQ(label.property("PushedColor").value<QColor>(), kRed);
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
-    EXPECT_FALSE(label.cursor().shape() == Qt::ArrowCursor) << "a link shows a hand";
+}
+
+TEST(LinkLabelProperties, ShowsTheProgramsHandCursor)
+{
+    TURLLabel first;
+    TURLLabel second;
+    if (QFile::exists(QStringLiteral(":/cursors/handpoint.png"))) {
+        EXPECT_EQ(first.cursor().shape(), Qt::BitmapCursor);
+        EXPECT_EQ(first.cursor().hotSpot(), QPoint(9, 1)) << "the tip of the finger";
+        EXPECT_EQ(first.cursor().pixmap().size(), QSize(32, 32));
+    } else {
+        EXPECT_EQ(first.cursor().shape(), Qt::PointingHandCursor);
+    }
+    EXPECT_EQ(second.cursor().shape(), first.cursor().shape());
 }
 
 struct PropertyCase {
