@@ -1,0 +1,90 @@
+# SPDX-License-Identifier: MIT
+"""Reads the texts a program shows through its accessibility tree.
+
+Talks to the AT-SPI registry over D-Bus directly (python3-dbus), which needs
+nothing beyond the session bus that scripts/with-xserver.sh provides; the
+program must have been started with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1,
+because Qt does not switch accessibility on later.
+"""
+
+from dataclasses import dataclass
+
+import dbus
+
+ACCESSIBLE = "org.a11y.atspi.Accessible"
+TEXT = "org.a11y.atspi.Text"
+STATE_SHOWING = 25
+
+
+@dataclass(frozen=True)
+class AccessibleNode:
+    role: str
+    name: str
+    text: str  # the Text interface's content, "" when it has none
+    showing: bool
+    depth: int
+
+
+class AtspiTree:
+    def __init__(self):
+        session = dbus.SessionBus()
+        launcher = session.get_object("org.a11y.Bus", "/org/a11y/bus")
+        address = launcher.GetAddress(dbus_interface="org.a11y.Bus")
+        self._bus = dbus.bus.BusConnection(address)
+        self._daemon = self._bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
+
+    def _object(self, ref):
+        return self._bus.get_object(ref[0], ref[1], introspect=False)
+
+    def _children(self, ref):
+        return [tuple(c) for c in self._object(ref).GetChildren(dbus_interface=ACCESSIBLE)]
+
+    def application(self, pid):
+        """The root of the tree of process `pid`, or None while it has not
+        registered yet."""
+        registry = ("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")
+        for ref in self._children(registry):
+            try:
+                owner = self._daemon.GetConnectionUnixProcessID(ref[0], dbus_interface="org.freedesktop.DBus")
+                if owner == pid:
+                    return ref
+            except dbus.DBusException:
+                continue  # an application that has just gone
+        return None
+
+    def nodes(self, root):
+        """The nodes under `root` that are on the screen, depth first in
+        the order shown; hidden windows and closed menus are left out."""
+        found = []
+        pending = [(root, 0)]
+        while pending:
+            ref, depth = pending.pop()
+            try:
+                node = self._read(ref, depth)
+                if not node.showing:
+                    continue
+                found.append(node)
+                children = self._children(ref)
+            except dbus.DBusException:
+                continue  # the widget was destroyed while being read
+            pending.extend((child, depth + 1) for child in reversed(children))
+        return found
+
+    @staticmethod
+    def subtree(nodes, index):
+        """nodes[index] and its descendants, from a list made by nodes()."""
+        end = index + 1
+        while end < len(nodes) and nodes[end].depth > nodes[index].depth:
+            end += 1
+        return nodes[index:end]
+
+    def _read(self, ref, depth):
+        node = self._object(ref)
+        name = node.Get(ACCESSIBLE, "Name", dbus_interface="org.freedesktop.DBus.Properties")
+        role = node.GetRoleName(dbus_interface=ACCESSIBLE)
+        text = ""
+        if TEXT in node.GetInterfaces(dbus_interface=ACCESSIBLE):
+            text = node.GetText(0, -1, dbus_interface=TEXT)
+        states = node.GetState(dbus_interface=ACCESSIBLE)
+        showing = bool(states[STATE_SHOWING // 32] & (1 << (STATE_SHOWING % 32)))
+        return AccessibleNode(str(role), str(name), str(text), showing, depth)

@@ -1,0 +1,150 @@
+# SPDX-License-Identifier: MIT
+"""The editor, started as a process, and what a user does with its window."""
+
+import os
+import subprocess
+
+from xdisplay import wait_until
+
+TITLE = "The ペルモアVarnholt ver.3.0"
+CLIENT_WIDTH, CLIENT_HEIGHT = 640, 460
+CELL = 20
+
+# Where the palette sits in the client area: Panel1 at (441, 0), GroupBox1
+# at (1, 1) inside it, the pictures at (24 + 32k, 24) and (24 + 32(k - 5), 64)
+# inside the group box.
+PALETTE_ORIGIN = (441 + 1, 0 + 1)
+
+# Seconds; generous, because the machine may be busy with other tests and
+# a sanitizer build starts and ends slowly. Waits return as soon as the
+# condition holds, so these only matter when something is wrong.
+START_TIMEOUT = 30
+STEP_TIMEOUT = 10
+
+
+class EditorWindow:
+    def __init__(self, binary, xdisplay, atspi, cwd, home, log):
+        """Starts `binary` in directory `cwd` with `home` as its home,
+        its output going to the file `log`, and waits for its window."""
+        self._x = xdisplay
+        self._atspi = atspi
+        self._log = open(log, "w+b")
+        env = dict(os.environ)
+        for name in ("QT_QPA_PLATFORM", "SESSION_MANAGER", "WAYLAND_DISPLAY"):
+            env.pop(name, None)
+        env.update({
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "LC_ALL": "C.UTF-8",
+            # The file dialog keeps its history and state in the user's
+            # settings; a private home keeps that out of the tester's.
+            "HOME": home,
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+        })
+        self.process = subprocess.Popen([binary], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+                                        stdout=self._log, stderr=subprocess.STDOUT)
+        self.window = self.wait(self._main_window, "the main window", START_TIMEOUT)
+        _, _, width, height = self._x.client_geometry(self.window)
+        if width != CLIENT_WIDTH or height <= CLIENT_HEIGHT:
+            raise AssertionError(f"main window is {width} x {height}, expected 640 wide with a menu bar")
+        # The X window holds the menu bar above the client area.
+        self.menu_height = height - CLIENT_HEIGHT
+        self._x.activate(self.window)
+
+    def close(self):
+        """Ends the program if it still runs; returns what it printed."""
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self._log.seek(0)
+        output = self._log.read().decode("utf-8", "replace")
+        self._log.close()
+        return output
+
+    def wait(self, condition, what, timeout=STEP_TIMEOUT):
+        """wait_until(), failing at once if the program ends meanwhile."""
+        def check():
+            if self.process.poll() is not None:
+                raise AssertionError(f"the program ended with status {self.process.returncode} "
+                                     f"while waiting for {what}")
+            return condition()
+        return wait_until(check, timeout, what)
+
+    # Windows.
+
+    def _windows(self):
+        return self._x.visible_windows(self.process.pid)
+
+    def _main_window(self):
+        for w in self._windows():
+            if w.title == TITLE and not w.override_redirect:
+                return w.id
+        return None
+
+    def popup(self):
+        """The open popup window (a menu or a completer list), or None."""
+        return next((w for w in self._windows() if w.override_redirect), None)
+
+    def wait_for_dialog(self):
+        """The dialog window that is open or about to open."""
+        return self.wait(lambda: next((w for w in self._windows() if "DIALOG" in w.types), None),
+                         "a dialog window")
+
+    def wait_gone(self, window):
+        self.wait(lambda: all(w.id != window.id for w in self._windows()), f"window {window.title!r} to close")
+
+    # The client area: the menu bar lies above it in the same X window.
+
+    def click_client(self, x, y):
+        self._x.click(self.window, x, self.menu_height + y)
+
+    def pick_chip(self, code):
+        left = 24 + 32 * code if code < 5 else 24 + 32 * (code - 5)
+        top = 24 if code < 5 else 64
+        self.click_client(PALETTE_ORIGIN[0] + left + 10, PALETTE_ORIGIN[1] + top + 10)
+
+    def click_cell(self, column, row):
+        self.click_client(column * CELL + CELL // 2, row * CELL + CELL // 2)
+
+    def cell_rgb(self, column, row):
+        """The pixels the screen shows for one map cell."""
+        x, y, _, _ = self._x.client_geometry(self.window)
+        return self._x.grab_rgb(x + column * CELL, y + self.menu_height + row * CELL, CELL, CELL)
+
+    # The menu, driven by its access keys.
+
+    def file_command(self, access_key):
+        """Opens "ファイル(&F)" with Alt+F and chooses the item with
+        `access_key` once the menu's popup window exists."""
+        self._x.activate(self.window)
+        self._x.key("alt+f")
+        # Only the first showing of a menu carries the popup-menu window
+        # type, so any popup of the program counts.
+        self.wait(self.popup, "the File menu to open")
+        self._x.key(access_key)
+
+    def enter_file_name(self, dialog, path):
+        """Types `path` into a file dialog's name box, which has the focus
+        when the dialog opens, and accepts it."""
+        self._x.activate(dialog.id)
+        self._x.key("ctrl+a")
+        self._x.type(path)
+        self._x.key("Return")
+        self.wait_gone(dialog)
+
+    def cancel_dialog(self, dialog):
+        """Cancels a file dialog with Escape. While the name box's completer
+        list is open, the first Escape only closes the list."""
+        self._x.activate(dialog.id)
+        if self.popup():
+            self._x.key("Escape")
+            self.wait(lambda: not self.popup(), "the completer list to close")
+        self._x.key("Escape")
+        self.wait_gone(dialog)
+
+    # The accessibility tree.
+
+    def accessible_nodes(self):
+        app = self.wait(lambda: self._atspi.application(self.process.pid), "the program's accessibility tree")
+        return self._atspi.nodes(app)

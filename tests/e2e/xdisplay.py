@@ -1,0 +1,135 @@
+# SPDX-License-Identifier: MIT
+"""The X server the tests run on.
+
+Windows and pixels are read in-process through Xlib: the waits poll them
+every few tens of milliseconds, and starting xdotool or xprop for every poll
+would cost more CPU than the program under test gets. Input goes through
+xdotool, which sends it with XTEST, so the program receives the same events
+as from a real mouse and keyboard.
+"""
+
+import subprocess
+import time
+from dataclasses import dataclass
+
+import Xlib.display
+import Xlib.error
+from Xlib import X
+
+POLL_SECONDS = 0.03
+
+
+def wait_until(condition, timeout, what):
+    """Calls condition() until it returns something true and returns that;
+    fails with `what` in the message once `timeout` seconds have passed."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(POLL_SECONDS)
+
+
+@dataclass(frozen=True)
+class WindowInfo:
+    id: int
+    title: str
+    types: tuple  # names of _NET_WM_WINDOW_TYPE atoms, e.g. "DIALOG"
+    override_redirect: bool  # popups: menus, completer lists
+
+
+class XDisplay:
+    def __init__(self):
+        self._display = Xlib.display.Display()
+        self._root = self._display.screen().root
+        self._atoms = {}
+
+    def close(self):
+        self._display.close()
+
+    def _atom(self, name):
+        if name not in self._atoms:
+            self._atoms[name] = self._display.intern_atom(name)
+        return self._atoms[name]
+
+    def _property(self, window, name):
+        prop = window.get_full_property(self._atom(name), X.AnyPropertyType)
+        return prop.value if prop is not None else None
+
+    def visible_windows(self, pid):
+        """The mapped top-level windows of process `pid`, frames of the
+        window manager looked through; popups included."""
+        found = []
+        pending = list(self._root.query_tree().children)
+        while pending:
+            window = pending.pop()
+            try:
+                owner = self._property(window, "_NET_WM_PID")
+                if owner is None:
+                    # A window manager's frame, or some other helper window.
+                    pending.extend(window.query_tree().children)
+                    continue
+                if owner[0] != pid:
+                    continue
+                attributes = window.get_attributes()
+                if attributes.map_state != X.IsViewable:
+                    continue
+                found.append(self._describe(window, attributes))
+            except Xlib.error.XError:
+                # The window went away while it was being looked at.
+                continue
+        return found
+
+    def _describe(self, window, attributes):
+        title = self._property(window, "_NET_WM_NAME")
+        types = self._property(window, "_NET_WM_WINDOW_TYPE") or []
+        prefix = "_NET_WM_WINDOW_TYPE_"
+        return WindowInfo(
+            id=window.id,
+            title=title.decode("utf-8") if isinstance(title, bytes) else (title or ""),
+            types=tuple(self._display.get_atom_name(t).removeprefix(prefix) for t in types),
+            override_redirect=bool(attributes.override_redirect),
+        )
+
+    def client_geometry(self, window_id):
+        """(x, y, width, height) of a window's own area on the screen,
+        without the frame that the window manager put around it."""
+        window = self._display.create_resource_object("window", window_id)
+        geometry = window.get_geometry()
+        origin = window.translate_coords(self._root, 0, 0)
+        return (-origin.x, -origin.y, geometry.width, geometry.height)
+
+    def grab_rgb(self, x, y, width, height):
+        """The screen's pixels in a rectangle as RGB bytes, row by row.
+        Taken from the root window, so whatever lies on top is what is
+        seen, as on a real screen."""
+        image = self._root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        data = image.data
+        if not isinstance(data, bytes):
+            data = data.encode("latin-1")
+        # A 24-bit screen keeps a pixel in 32 bits, blue first.
+        rgb = bytearray()
+        for i in range(0, width * height * 4, 4):
+            rgb += bytes((data[i + 2], data[i + 1], data[i]))
+        return bytes(rgb)
+
+    # Input, through xdotool.
+
+    @staticmethod
+    def _xdotool(*args):
+        subprocess.run(["xdotool", *map(str, args)], check=True, timeout=20)
+
+    def click(self, window_id, x, y):
+        """A left click at (x, y) of the window's own area."""
+        self._xdotool("mousemove", "--window", window_id, x, y, "click", "1")
+
+    def activate(self, window_id):
+        self._xdotool("windowactivate", "--sync", window_id)
+
+    def key(self, *keys):
+        self._xdotool("key", *keys)
+
+    def type(self, text):
+        self._xdotool("type", "--delay", "15", text)
