@@ -1,0 +1,45 @@
+# SPDX-License-Identifier: MIT
+# CPack settings for the Debian package: `cpack -G DEB` in a build folder
+# makes varnhlot3_<version>_<arch>.deb from what `cmake --install` puts in
+# place, under /usr.
+
+set(CPACK_PACKAGE_NAME varnhlot3)
+set(CPACK_PACKAGE_VENDOR "Kamayuki Softworks")
+set(CPACK_PACKAGE_CONTACT "Varnhlot3 packagers <packages@varnhlot3.example>")
+# Debian versions have three parts here even when the project names two.
+if(PROJECT_VERSION_PATCH STREQUAL "")
+    set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0")
+else()
+    set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+endif()
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stage editor for a sliding-on-ice puzzle game")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Varnhlot3 draws the 22 x 22 map of a puzzle-game stage: pick one of ten\n"
+    "map chips from the palette, click the map to place it, and save the stage\n"
+    "as a one-line .st2 file that the game plays. The user interface is in\n"
+    "Japanese.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_STRIP_FILES TRUE)
+set(CPACK_GENERATOR DEB)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://kamayuki.test/")
+
+# The shared libraries (Qt 6, the C++ runtime) come from dpkg-shlibdeps when
+# dpkg-dev is there. The xcb platform plugin ships in libqt6gui6, so no
+# plugin package is needed. What the program loads by name rather than by
+# linking has to be listed by hand: the Japanese font its windows are laid
+# out for, and Qt's own Japanese texts for the file dialogs and message boxes.
+set(varnhlot_runtime_depends "fonts-ipafont-gothic, qt6-translations-l10n")
+find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS)
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${varnhlot_runtime_depends}")
+else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS
+        "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libstdc++6, libc6, ${varnhlot_runtime_depends}")
+endif()
+
+include(CPack)
