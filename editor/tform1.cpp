@@ -193,11 +193,18 @@ void TForm1::setErrorDisplay(std::unique_ptr<ErrorDisplay> display)
 
 void TForm1::runCommand(const std::function<void()> &command)
 {
+    // A failed command leaves the editor as it found it. Open and the writer
+    // see to the stage, the path and the files; Save and Save As set the
+    // save mode before they know whether the write works, so it is put back
+    // here.
+    const std::int32_t saveMode = SaveMode;
     try {
         command();
     } catch (const stage::StageError &error) {
+        SaveMode = saveMode;
         m_errorDisplay->showError(error.message() + QLatin1Char('.'));
     } catch (const std::exception &error) {
+        SaveMode = saveMode;
         m_errorDisplay->showError(QString::fromLocal8Bit(error.what()) + QLatin1Char('.'));
     }
 }
@@ -230,7 +237,8 @@ void TForm1::DrawMap()
     // left over from the one it replaced.
     DXDraw1->clear();
     if (maptip) {
-        QImage &surface = DXDraw1->backBuffer();
+        // The back buffer's pixels looked up once, not for each of the cells.
+        const platform::PictureItem::Target surface(DXDraw1->backBuffer());
         for (int r = 0; r < stage::kStageSize; ++r) {
             for (int c = 0; c < stage::kStageSize; ++c)
                 maptip->draw(surface, QPoint(c * kCellPixels, r * kCellPixels), MapData[c][r]);
@@ -250,7 +258,9 @@ void TForm1::DXDraw1Click(QPointF pos)
     // the window's frame, menu bar or scale.
     const double x = std::floor(pos.x());
     const double y = std::floor(pos.y());
-    if (x < 0 || y < 0)
+    // Bounds checked before the conversion to int, which is undefined for
+    // values an int cannot hold (and NaN fails every comparison).
+    if (!(x >= 0 && y >= 0 && x < kMapPixels && y < kMapPixels))
         return;
     const int c = static_cast<int>(x) / kCellPixels;
     const int r = static_cast<int>(y) / kCellPixels;

@@ -19,8 +19,11 @@ void ClickablePicture::mousePressEvent(QMouseEvent *event)
 
 void ClickablePicture::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = event->button() == Qt::LeftButton && m_pressed
-        && rect().contains(event->position().toPoint());
+    // Unrounded, as for the drawing area: a release at 19.6 is still on
+    // the picture's last pixel.
+    const QPointF pos = event->position();
+    const bool click = event->button() == Qt::LeftButton && m_pressed && pos.x() >= 0 && pos.y() >= 0
+        && pos.x() < width() && pos.y() < height();
     if (event->button() == Qt::LeftButton)
         m_pressed = false;
     QLabel::mouseReleaseEvent(event);

@@ -75,8 +75,12 @@ void DrawArea::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && m_leftPressed) {
         m_leftPressed = false;
-        if (rect().contains(event->position().toPoint()))
-            emit clicked(event->position());
+        // Compared unrounded: with fractional scaling a release at 439.6 is
+        // on the last pixel and one at -0.3 is outside, which rounding to a
+        // whole point would turn the other way round.
+        const QPointF pos = event->position();
+        if (pos.x() >= 0 && pos.y() >= 0 && pos.x() < width() && pos.y() < height())
+            emit clicked(pos);
     }
     QWidget::mouseReleaseEvent(event);
 }

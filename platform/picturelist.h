@@ -23,11 +23,23 @@ public:
     int patternCount() const { return m_patternCount; }
     const QImage &picture() const { return m_picture; }
 
+    /// The pixels of an 8-bit picture, looked up once for many draw() calls
+    /// (a map frame draws hundreds of patterns). Valid while the picture is
+    /// neither resized nor copied on write: hold it within one frame.
+    struct Target {
+        explicit Target(QImage &image);
+        uchar *bits;
+        qsizetype stride;
+        int width;
+        int height;
+    };
+
     /// Draws pattern `pattern` into the 8-bit `target` with its top-left
     /// corner at `at`, leaving black pixels out and clipping at the target's
     /// edges. A pattern number the picture does not have draws nothing.
     /// Precondition: the item was prepared for the target's colour table.
-    void draw(QImage &target, QPoint at, int pattern) const;
+    void draw(QImage &target, QPoint at, int pattern) const { draw(Target(target), at, pattern); }
+    void draw(const Target &target, QPoint at, int pattern) const;
 
 private:
     friend class PictureList;
@@ -47,6 +59,14 @@ private:
     int m_patternHeight;
     int m_patternCount = 0;
     std::vector<std::vector<Span>> m_spans; // per pattern
+    // Per pattern: where its top-left pixel sits in m_indexed, and whether
+    // it has no black at all (every row one span across the whole width).
+    std::vector<qsizetype> m_origins;
+    std::vector<char> m_opaque;
+    // m_indexed's pixels, looked up once: draw() runs hundreds of times a
+    // frame. m_indexed is never written after prepare(), so they stay put.
+    const uchar *m_indexedBits = nullptr;
+    qsizetype m_indexedStride = 0;
 };
 
 /// A list of pictures drawn into a DrawArea's back buffer, sharing one

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "editor/tform1.h"
+#include "scriptedfiledialog.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+/// A main window as at program start, with stand-ins for the file dialogs
+/// and the error box, and its redraw timer switched off so that each test
+/// decides when a tick happens.
+class EditorFixture : public ::testing::Test
+{
+protected:
+    EditorFixture();
+    ~EditorFixture() override;
+
+    /// One tick of the redraw timer, delivered as the timer delivers it.
+    void tick();
+    /// Picks chip `code` by clicking its palette picture.
+    void pick(int code);
+    /// A left click (press and release) at `pos` in the drawing area.
+    void clickMap(QPointF pos);
+
+    /// The frame being drawn, and the frame last presented.
+    const QImage &backFrame() const;
+    const QImage &frontFrame() const;
+
+    std::unique_ptr<TForm1> form;
+    DialogScript dialogs;
+    QStringList errors;
+};

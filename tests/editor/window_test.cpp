@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: MIT
+#include "editorfixture.h"
+#include "windowsupport.h"
+
+#include "platform/clickablepicture.h"
+#include "platform/drawarea.h"
+#include "platform/panel.h"
+#include "stage/editorstate.h"
+#include "stage/stagefile.h"
+#include "tests/stage/stagetestdata.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+
+struct ControlRow {
+    std::string name;
+    const char *parent; // "Form1": the window's client area
+    QRect geometry;     // relative to the parent; an empty size: sized to its contents
+    std::optional<QString> text;
+    std::optional<QColor> background;
+    std::optional<QColor> foreground;
+};
+
+void PrintTo(const ControlRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+QString textOf(const QWidget *w)
+{
+    if (auto *box = qobject_cast<const QGroupBox *>(w))
+        return box->title();
+    if (auto *label = qobject_cast<const QLabel *>(w))
+        return label->text();
+    if (auto *edit = qobject_cast<const QLineEdit *>(w))
+        return edit->text();
+    if (auto *panel = qobject_cast<const platform::Panel *>(w))
+        return panel->caption();
+    ADD_FAILURE() << "no text to read from " << w->objectName().toStdString();
+    return {};
+}
+
+class WindowControls : public EditorFixture, public ::testing::WithParamInterface<ControlRow>
+{
+};
+
+TEST_P(WindowControls, SitWhereTheLayoutSays)
+{
+    const ControlRow &row = GetParam();
+    auto *w = form->findChild<QWidget *>(QString::fromStdString(row.name));
+    ASSERT_NE(w, nullptr);
+    const QWidget *parent = QByteArrayView(row.parent) == "Form1"
+        ? form->centralWidget()
+        : form->findChild<QWidget *>(QString::fromLatin1(row.parent));
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(w->parentWidget(), parent);
+
+    if (row.geometry.isEmpty()) {
+        EXPECT_EQ(w->pos(), row.geometry.topLeft());
+    } else {
+        EXPECT_EQ(w->geometry(), row.geometry);
+    }
+    if (row.text) {
+        EXPECT_EQ(textOf(w), *row.text);
+    }
+
+    // A disabled control paints with its disabled colours.
+    const QPalette::ColorGroup group = w->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    if (row.background) {
+        EXPECT_TRUE(w->autoFillBackground());
+        EXPECT_EQ(w->palette().color(group, w->backgroundRole()), *row.background);
+    }
+    if (row.foreground) {
+        EXPECT_EQ(w->palette().color(group, w->foregroundRole()), *row.foreground);
+    }
+}
+
+ControlRow tipRow(int code, int left, int top)
+{
+    return {"tip" + std::to_string(code), "GroupBox1", QRect(left, top, 20, 20), {}, {}, {}};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layout, WindowControls,
+    ::testing::Values(ControlRow{"DXDraw1", "Form1", QRect(0, 0, 440, 440), {}, {}, {}},
+                      ControlRow{"Panel1", "Form1", QRect(441, 0, 640, 440), u"Panel1"_s, kBlack, {}},
+                      ControlRow{"Image1", "Panel1", QRect(56, 376, 100, 48), {}, {}, {}},
+                      ControlRow{"GroupBox1", "Panel1", QRect(1, 1, 197, 104), u"チップリスト"_s, {}, kWhite},
+                      tipRow(0, 24, 24), tipRow(1, 56, 24), tipRow(2, 88, 24), tipRow(3, 120, 24),
+                      tipRow(4, 152, 24), tipRow(5, 24, 64), tipRow(6, 56, 64), tipRow(7, 88, 64),
+                      tipRow(8, 120, 64), tipRow(9, 152, 64),
+                      ControlRow{"GroupBox2", "Panel1", QRect(1, 105, 197, 40), u"選択中のチップ"_s, {}, kWhite},
+                      ControlRow{"Label1", "GroupBox2", QRect(24, 16, 0, 0), u"GOチップ"_s, kBlack, kWhite},
+                      ControlRow{"Edit1", "Form1", QRect(0, 440, 641, 20), u""_s, kBlack, kWhite}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(EditorFixture, MainWindowIsAFixedClientAreaBelowTheMenuBar)
+{
+    EXPECT_EQ(form->objectName(), u"Form1"_s);
+    EXPECT_EQ(form->windowTitle(), u"The ペルモアVarnholt ver.3.0"_s);
+    EXPECT_EQ(form->pos(), QPoint(202, 103));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "the window can be resized";
+
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QWidget *client = form->centralWidget();
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->size(), QSize(640, 460));
+    EXPECT_EQ(client->y(), form->menuBar()->geometry().bottom() + 1);
+    EXPECT_EQ(form->size(), QSize(640, 460 + form->menuBar()->height()));
+    EXPECT_EQ(form->pos(), QPoint(202, 103));
+}
+
+TEST_F(EditorFixture, PalettePicturesAreTheSheetsPatterns)
+{
+    for (int code = 0; code < 10; ++code) {
+        ASSERT_NE(form->tips[code], nullptr);
+        EXPECT_EQ(form->tips[code]->objectName(), QStringLiteral("tip%1").arg(code));
+        EXPECT_EQ(form->tips[code]->pixmap().toImage().convertToFormat(QImage::Format_RGB32), sheetPattern(code))
+            << "tip" << code;
+    }
+    EXPECT_EQ(form->Image1->pixmap().size(), QSize(100, 48));
+}
+
+TEST_F(EditorFixture, PathFieldIsAnEmptyDisabledReadOnlyField)
+{
+    EXPECT_FALSE(form->Edit1->isEnabled());
+    EXPECT_TRUE(form->Edit1->isReadOnly());
+    EXPECT_TRUE(form->Edit1->text().isEmpty());
+
+    // White text on black, as it is painted.
+    form->Edit1->setText(u"/stages/面1.st2"_s);
+    const QImage shot = form->Edit1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(QColor(shot.pixel(shot.width() - 5, shot.height() / 2)), kBlack);
+    // Smoothed glyphs are grey at their edges; only white text has pixels
+    // this light at their cores.
+    int light = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width() / 4; ++x)
+            light += qGray(shot.pixel(x, y)) >= 224;
+    EXPECT_GT(light, 5) << "no white text";
+}
+
+struct MenuEntry {
+    const char *name;
+    QString caption; // empty for the separator
+};
+
+TEST_F(EditorFixture, MenuBarHoldsTwoMenusInOrderWithoutShortcuts)
+{
+    const std::vector<std::pair<MenuEntry, std::vector<MenuEntry>>> expected = {
+        {{"File1", u"ファイル(&F)"_s},
+         {{"Open1", u"新規作成(&N)"_s},
+          {"Open2", u"開く(&O)"_s},
+          {"Save2", u"上書き保存(&S)"_s},
+          {"Save1", u"名前を付けて保存(&A)"_s},
+          {"N1", {}},
+          {"N2", u"終了(&X)"_s}}},
+        {{"N3", u"その他(&O)"_s}, {{"ReadMeR1", u"ReadMe(&R)"_s}, {"About1", u"バージョン情報(&V)"_s}}},
+    };
+
+    const QList<QAction *> menus = form->menuBar()->actions();
+    ASSERT_EQ(menus.size(), qsizetype(expected.size()));
+    int separators = 0;
+    for (std::size_t m = 0; m < expected.size(); ++m) {
+        const auto &[menuEntry, items] = expected[m];
+        QMenu *menu = menus[qsizetype(m)]->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), QString::fromLatin1(menuEntry.name));
+        EXPECT_EQ(menu->title(), menuEntry.caption);
+        const QList<QAction *> actions = menu->actions();
+        ASSERT_EQ(actions.size(), qsizetype(items.size())) << menuEntry.name;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const QAction *action = actions[qsizetype(i)];
+            EXPECT_EQ(action->objectName(), QString::fromLatin1(items[i].name));
+            EXPECT_EQ(action->isSeparator(), items[i].caption.isEmpty()) << items[i].name;
+            if (!action->isSeparator()) {
+                EXPECT_EQ(action->text(), items[i].caption);
+            }
+            separators += action->isSeparator();
+        }
+    }
+    EXPECT_EQ(separators, 1);
+
+    // The public pointers are the menu's own items.
+    EXPECT_EQ(form->File1->menuAction(), menus[0]);
+    EXPECT_EQ(form->N3->menuAction(), menus[1]);
+    EXPECT_EQ(form->File1->actions(),
+              (QList<QAction *>{form->Open1, form->Open2, form->Save2, form->Save1, form->N1, form->N2}));
+    EXPECT_EQ(form->N3->actions(), (QList<QAction *>{form->ReadMeR1, form->About1}));
+
+    const QList<QAction *> all = form->findChildren<QAction *>();
+    EXPECT_GE(all.size(), 10);
+    for (const QAction *action : all)
+        EXPECT_TRUE(action->shortcuts().isEmpty()) << action->objectName().toStdString();
+}
+
+// Counts the close events a window receives.
+class CloseCounter : public QObject
+{
+public:
+    int closes = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        closes += event->type() == QEvent::Close;
+        return false;
+    }
+};
+
+TEST_F(EditorFixture, ExitEndsTheEventLoopWithoutClosingOrWriting)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // An opened file and an edited stage: a save on the way out would show.
+    const QString opened = dir.filePath(u"opened.st2"_s);
+    const QByteArray original = stage::stageLine(stagetest::gridFromRows(stagetest::kDefaultRows));
+    ASSERT_TRUE(stagetest::writeBytes(opened, original));
+    dialogs.answers.push_back(opened);
+    form->Open2->trigger();
+    ASSERT_EQ(CurrentFileName, opened);
+    clickMap(QPointF(30, 30));
+    dialogs.asked.clear();
+
+    form->show();
+    CloseCounter counter;
+    form->installEventFilter(&counter);
+    // Should Exit not end the loop, this ends it with another code. It goes
+    // with the test, so it cannot end a later test's loop.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QApplication::exit(99); });
+    guard.start(5000);
+    QTimer::singleShot(0, form.get(), [this] { form->N2->trigger(); });
+    EXPECT_EQ(QApplication::exec(), 0);
+
+    EXPECT_EQ(counter.closes, 0);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(stagetest::entries(dir.path()), QStringList{u"opened.st2"_s});
+    EXPECT_EQ(stagetest::readBytes(opened), original);
+}
+
+} // namespace

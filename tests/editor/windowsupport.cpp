@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#include "windowsupport.h"
+
+QImage sheetPattern(int code)
+{
+    static const QImage sheet = QImage(QStringLiteral(":/images/maptip.png")).convertToFormat(QImage::Format_RGB32);
+    return sheet.copy(code * 20, 0, 20, 20);
+}
+
+QImage cellOf(const QImage &frame, int c, int r)
+{
+    return frame.copy(c * 20, r * 20, 20, 20).convertToFormat(QImage::Format_RGB32);
+}
+
+bool cellIsBlack(const QImage &frame, int c, int r)
+{
+    const QImage cell = cellOf(frame, c, r);
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x)
+            if (cell.pixel(x, y) != qRgb(0, 0, 0))
+                return false;
+    return true;
+}
