@@ -8,14 +8,11 @@ set -euo pipefail
 binary=$1
 out=${2:-$(cd "$(dirname "$0")/.." && pwd)/docs/main-window.png}
 
-exec 3< <(Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>&1 >/dev/null 2>&1 & echo $!; wait)
-read -r xpid <&3
-read -r disp <&3
-export DISPLAY=:$disp
-cleanup() { kill "${epid:-}" "${wpid:-}" "$xpid" 2>/dev/null || true; }
-trap cleanup EXIT
-openbox >/dev/null 2>&1 & wpid=$!
-sleep 1
+# Runs itself again on a private X server with a window manager.
+if [ -z "${SCREENSHOT_ON_XSERVER:-}" ]; then
+    SCREENSHOT_ON_XSERVER=1 exec "$(dirname "$0")/with-xserver.sh" "$0" "$binary" "$out"
+fi
+trap 'kill "${epid:-}" 2>/dev/null || true' EXIT
 "$binary" >/dev/null 2>&1 & epid=$!
 win=$(xdotool search --sync --pid "$epid" --name "Varnholt" | head -n 1)
 xdotool windowactivate --sync "$win"
