@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything and runs every test: once in a
-# plain build, once under AddressSanitizer and UBSan. Tests that need a real
-# window start their own X server, so no display is needed.
+# plain build, once under AddressSanitizer and UBSan, then fuzzes the stage
+# reader for half a minute. Tests that need a real window start their own X
+# server, so no display is needed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
@@ -14,18 +15,36 @@ build() { # dir, extra cmake args...
     cmake --build "$dir" -j "$jobs"
 }
 
+passed=0
+suite() { # build dir: runs its tests and adds them to the count
+    local log
+    log=$(mktemp)
+    (cd "$1" && ctest --output-on-failure -j "$jobs") | tee "$log"
+    local n
+    n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9][0-9]*\).*/\1/p' "$log")
+    rm -f "$log"
+    passed=$((passed + ${n:-0}))
+}
+
 echo "== plain build"
 build "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNHLOT_BENCH=ON
-(cd "$root/build/test" && ctest --output-on-failure -j "$jobs")
+suite "$root/build/test"
 
 echo "== AddressSanitizer + UBSan build"
 build "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVARNHLOT_SANITIZE=ON
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
-(cd "$root/build/asan" && ctest --output-on-failure -j "$jobs")
+suite "$root/build/asan"
 
-if [ -x "$root/scripts/fuzz-smoke.sh" ]; then
-    echo "== fuzzing the stage reader briefly"
-    "$root/scripts/fuzz-smoke.sh"
+echo "== fuzzing the stage reader briefly"
+fuzzlog="$root/build/fuzz-smoke.log"
+if "$root/scripts/fuzz-smoke.sh" >"$fuzzlog" 2>&1; then
+    grep -E '^Done [0-9]+ runs' "$fuzzlog" || true
+else
+    tail -n 60 "$fuzzlog"
+    echo "fuzzing found a fault; the whole log is in $fuzzlog" >&2
+    exit 1
 fi
+
+echo "total: $passed passed, 0 failed"
