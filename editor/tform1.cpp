@@ -193,18 +193,11 @@ void TForm1::setErrorDisplay(std::unique_ptr<ErrorDisplay> display)
 
 void TForm1::runCommand(const std::function<void()> &command)
 {
-    // A failed command leaves the editor as it found it. Open and the writer
-    // see to the stage, the path and the files; Save and Save As set the
-    // save mode before they know whether the write works, so it is put back
-    // here.
-    const std::int32_t saveMode = SaveMode;
     try {
         command();
     } catch (const stage::StageError &error) {
-        SaveMode = saveMode;
         m_errorDisplay->showError(error.message() + QLatin1Char('.'));
     } catch (const std::exception &error) {
-        SaveMode = saveMode;
         m_errorDisplay->showError(QString::fromLocal8Bit(error.what()) + QLatin1Char('.'));
     }
 }
@@ -294,26 +287,27 @@ void TForm1::Open2Click()
 
 void TForm1::Save2Click()
 {
-    SaveMode = 1;
-    SaveStage();
+    SaveStage(1);
 }
 
 void TForm1::Save1Click()
 {
-    SaveMode = 0;
-    SaveStage();
+    SaveStage(0);
 }
 
-void TForm1::SaveStage()
+void TForm1::SaveStage(std::int32_t mode)
 {
     if (CurrentFileName.isEmpty())
-        SaveMode = 0;
-    if (SaveMode == 1) {
+        mode = 0;
+    if (mode == 1) {
         stage::writeStage(MapData, CurrentFileName);
-    } else if (SaveMode == 0) {
+    } else if (mode == 0) {
         if (const std::optional<QString> path = SaveDialog1->execute())
             stage::writeStage(MapData, *path);
     }
+    // Stored once the save is done (or cancelled): a save that fails leaves
+    // the editor's state as it found it.
+    SaveMode = mode;
 }
 
 void TForm1::N2Click()

@@ -7,6 +7,7 @@
 #include <QPointF>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -103,7 +104,9 @@ private:
     QAction *addCommand(QMenu *menu, const char *objectName, const QString &caption,
                         void (TForm1::*handler)());
     void DrawMap();
-    void SaveStage();
+    /// Save (mode 1: to the file opened last, when there is one) or Save As
+    /// (mode 0: asks for a path).
+    void SaveStage(std::int32_t mode);
 
     std::unique_ptr<FileDialog> OpenDialog1;
     std::unique_ptr<FileDialog> SaveDialog1;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The main() of the test programs that drive the editor's widgets offscreen.
 #include "editor/startup.h"
 
 #include <QApplication>
