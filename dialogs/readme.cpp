@@ -26,8 +26,9 @@ QSize clientSizeFor(const QMargins &frame)
 } // namespace
 
 TReadMeForm::TReadMeForm(QWidget *parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                  | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("ReadMeForm"));
     setWindowTitle(QStringLiteral("必ずお読みください"));

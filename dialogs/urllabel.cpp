@@ -30,8 +30,7 @@ const QCursor &handCursor()
 {
     if (!sharedHandCursor) {
         const QPixmap pixmap(QStringLiteral(":/cursors/handpoint.png"));
-        sharedHandCursor = pixmap.isNull() ? new QCursor(Qt::PointingHandCursor)
-                                           : new QCursor(pixmap, 9, 1);
+        sharedHandCursor = pixmap.isNull() ? new QCursor(Qt::PointingHandCursor) : new QCursor(pixmap, 9, 1);
         qAddPostRoutine([] {
             delete sharedHandCursor;
             sharedHandCursor = nullptr;
@@ -42,13 +41,9 @@ const QCursor &handCursor()
 
 } // namespace
 
-TURLLabel::TURLLabel(QWidget *parent)
-    : TURLLabel(QString(), parent)
-{
-}
+TURLLabel::TURLLabel(QWidget *parent) : TURLLabel(QString(), parent) { }
 
-TURLLabel::TURLLabel(const QString &text, QWidget *parent)
-    : QLabel(text, parent)
+TURLLabel::TURLLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
     // An address is never markup, whatever it happens to contain.
     setTextFormat(Qt::PlainText);

@@ -21,7 +21,7 @@ public:
 class MessageBoxErrorDisplay : public ErrorDisplay
 {
 public:
-    explicit MessageBoxErrorDisplay(QWidget *parent) : m_parent(parent) {}
+    explicit MessageBoxErrorDisplay(QWidget *parent) : m_parent(parent) { }
     void showError(const QString &text) override;
 
 private:

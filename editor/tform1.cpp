@@ -32,8 +32,16 @@ const QColor kWhite(255, 255, 255);
 
 // Where each palette picture sits in its group box, by chip code.
 constexpr std::array<QPoint, stage::kChipCount> kTipPlaces = {{
-    {24, 24}, {56, 24}, {88, 24}, {120, 24}, {152, 24},
-    {24, 64}, {56, 64}, {88, 64}, {120, 64}, {152, 64},
+    {24, 24},
+    {56, 24},
+    {88, 24},
+    {120, 24},
+    {152, 24},
+    {24, 64},
+    {56, 64},
+    {88, 64},
+    {120, 64},
+    {152, 64},
 }};
 
 QGroupBox *makeGroupBox(const QString &caption, const QRect &geometry, QWidget *parent, const char *name)
@@ -45,17 +53,16 @@ QGroupBox *makeGroupBox(const QString &caption, const QRect &geometry, QWidget *
     // An etched frame with the caption set into its top line, as group boxes
     // are drawn on the classic desktop; the style's own frame would vanish
     // on the black panel.
-    box->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 2px groove #a0a0a0; margin-top: 6px; color: white; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 7px; top: 0px; padding: 0px 1px; }"));
+    box->setStyleSheet(
+        QStringLiteral("QGroupBox { border: 2px groove #a0a0a0; margin-top: 6px; color: white; }"
+                       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                       " left: 7px; top: 0px; padding: 0px 1px; }"));
     return box;
 }
 
 } // namespace
 
-TForm1::TForm1(QWidget *parent)
-    : QMainWindow(parent)
+TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("The ペルモアVarnholt ver.3.0"));
@@ -69,10 +76,10 @@ TForm1::TForm1(QWidget *parent)
     buildControls();
     buildMenu();
 
-    OpenDialog1 = std::make_unique<StageFileDialog>(this, QFileDialog::AcceptOpen, QStringLiteral("OpenDialog1"),
-                                                    QString());
-    SaveDialog1 = std::make_unique<StageFileDialog>(this, QFileDialog::AcceptSave, QStringLiteral("SaveDialog1"),
-                                                    QStringLiteral("stagedata.st2"));
+    OpenDialog1 = std::make_unique<StageFileDialog>(this, QFileDialog::AcceptOpen,
+                                                    QStringLiteral("OpenDialog1"), QString());
+    SaveDialog1 = std::make_unique<StageFileDialog>(
+        this, QFileDialog::AcceptSave, QStringLiteral("SaveDialog1"), QStringLiteral("stagedata.st2"));
     m_errorDisplay = std::make_unique<MessageBoxErrorDisplay>(this);
 
     // A fixed client area of 640 x 460 below the menu bar.
@@ -149,7 +156,8 @@ QAction *TForm1::addCommand(QMenu *menu, const char *objectName, const QString &
 {
     QAction *action = menu->addAction(caption);
     action->setObjectName(QString::fromLatin1(objectName));
-    connect(action, &QAction::triggered, this, [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, handler] { runCommand([this, handler] { (this->*handler)(); }); });
     return action;
 }
 

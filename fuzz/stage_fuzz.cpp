@@ -22,8 +22,7 @@ namespace {
 
 using stage::Grid;
 
-struct Outcome
-{
+struct Outcome {
     bool ok = false;
     QString message;
     Grid grid{};

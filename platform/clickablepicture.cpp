@@ -5,10 +5,7 @@
 
 namespace platform {
 
-ClickablePicture::ClickablePicture(QWidget *parent)
-    : QLabel(parent)
-{
-}
+ClickablePicture::ClickablePicture(QWidget *parent) : QLabel(parent) { }
 
 void ClickablePicture::mousePressEvent(QMouseEvent *event)
 {

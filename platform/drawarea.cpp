@@ -9,8 +9,7 @@
 namespace platform {
 
 DrawArea::DrawArea(QSize surfaceSize, QWidget *parent)
-    : QWidget(parent),
-      m_back(surfaceSize, QImage::Format_Indexed8),
+    : QWidget(parent), m_back(surfaceSize, QImage::Format_Indexed8),
       m_front(surfaceSize, QImage::Format_Indexed8)
 {
     m_back.setColorTable({qRgb(0, 0, 0)});

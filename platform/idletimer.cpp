@@ -7,8 +7,7 @@
 
 namespace platform {
 
-IdleTimer::IdleTimer(QObject *parent)
-    : QObject(parent)
+IdleTimer::IdleTimer(QObject *parent) : QObject(parent)
 {
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &IdleTimer::tick);

@@ -5,8 +5,7 @@
 
 namespace platform {
 
-Panel::Panel(const QString &caption, QWidget *parent)
-    : QFrame(parent), m_caption(caption)
+Panel::Panel(const QString &caption, QWidget *parent) : QFrame(parent), m_caption(caption)
 {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);

@@ -63,9 +63,7 @@ void copyRows(uchar *to, qsizetype toStride, const uchar *from, qsizetype fromSt
 } // namespace
 
 PictureItem::PictureItem(QString name, QImage picture, int patternWidth, int patternHeight)
-    : m_name(std::move(name)),
-      m_picture(std::move(picture)),
-      m_patternWidth(patternWidth),
+    : m_name(std::move(name)), m_picture(std::move(picture)), m_patternWidth(patternWidth),
       m_patternHeight(patternHeight)
 {
     if (m_patternWidth > 0 && m_patternHeight > 0)
@@ -109,10 +107,7 @@ void PictureItem::prepare(const QList<QRgb> &colorTable)
 }
 
 PictureItem::Target::Target(QImage &image)
-    : bits(image.bits()),
-      stride(image.bytesPerLine()),
-      width(image.width()),
-      height(image.height())
+    : bits(image.bits()), stride(image.bytesPerLine()), width(image.width()), height(image.height())
 {
     Q_ASSERT(image.format() == QImage::Format_Indexed8);
 }
@@ -138,7 +133,8 @@ void PictureItem::draw(const Target &target, QPoint at, int pattern) const
             return;
         }
         for (const Span &span : spans)
-            copyRun(corner + span.row * toStride + span.x, source + span.row * fromStride + span.x, span.length);
+            copyRun(corner + span.row * toStride + span.x, source + span.row * fromStride + span.x,
+                    span.length);
         return;
     }
 

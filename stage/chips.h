@@ -11,16 +11,16 @@ namespace stage {
 /// the palette picture that selects it and the digit in a stage file.
 namespace chip {
 enum Code : std::int32_t {
-    Go = 0,          ///< the player's starting position
-    StoveUnlit = 1,  ///< clears the stage when reached carrying kerosene
-    StoveLit = 2,    ///< clears the stage when reached
-    Ice = 3,         ///< the ordinary floor, on which the player slides
-    Snowman = 4,     ///< an obstacle that throws a fast player back
-    Kerosene = 5,    ///< to be carried to an unlit stove
-    Spring = 6,      ///< jumps the player to the drop point
+    Go = 0,             ///< the player's starting position
+    StoveUnlit = 1,     ///< clears the stage when reached carrying kerosene
+    StoveLit = 2,       ///< clears the stage when reached
+    Ice = 3,            ///< the ordinary floor, on which the player slides
+    Snowman = 4,        ///< an obstacle that throws a fast player back
+    Kerosene = 5,       ///< to be carried to an unlit stove
+    Spring = 6,         ///< jumps the player to the drop point
     HotWaterBottle = 7, ///< a bonus when the score is settled
-    DropPoint = 8,   ///< where a spring jump lands
-    Pillar = 9,      ///< an obstacle that cannot be moved
+    DropPoint = 8,      ///< where a spring jump lands
+    Pillar = 9,         ///< an obstacle that cannot be moved
 };
 } // namespace chip
 

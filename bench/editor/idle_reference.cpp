@@ -24,9 +24,7 @@ namespace {
 class Picture : public QWidget
 {
 public:
-    explicit Picture(QWidget *parent)
-        : QWidget(parent),
-          m_image(440, 440, QImage::Format_Indexed8)
+    explicit Picture(QWidget *parent) : QWidget(parent), m_image(440, 440, QImage::Format_Indexed8)
     {
         m_image.setColorTable({qRgb(0, 0, 0), qRgb(198, 231, 248)});
         setAttribute(Qt::WA_OpaquePaintEvent);

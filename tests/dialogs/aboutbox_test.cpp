@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -108,16 +108,15 @@ void PrintTo(const ControlRow &row, std::ostream *os)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AboutBoxControls,
-    ::testing::Values(
-        ControlRow{"Panel1", "AboutBox", {8, 8, 170, 209}, {}},
-        ControlRow{"Image1", "Panel1", {10, 8, 150, 100}, {}},
-        ControlRow{"Label1", "Panel1", {32, 112, 89, 12}, QStringLiteral("The ペルモア")},
-        ControlRow{"Label2", "Panel1", {40, 128, 74, 12}, QStringLiteral("Varnholt")},
-        ControlRow{"Version", "Panel1", {8, 144, 57, 12}, QStringLiteral("Version 3.0")},
-        ControlRow{"Copyright", "Panel1", {8, 160, 147, 12}, TAboutBox::notice()},
-        ControlRow{"URLLabel1", "Panel1", {8, 176, 155, 12}, TAboutBox::webAddress()},
-        ControlRow{"URLLabel2", "Panel1", {8, 192, 159, 12}, TAboutBox::mailAddress()},
-        ControlRow{"OKButton", "AboutBox", {55, 220, 75, 25}, QStringLiteral("OK")}),
+    ::testing::Values(ControlRow{"Panel1", "AboutBox", {8, 8, 170, 209}, {}},
+                      ControlRow{"Image1", "Panel1", {10, 8, 150, 100}, {}},
+                      ControlRow{"Label1", "Panel1", {32, 112, 89, 12}, QStringLiteral("The ペルモア")},
+                      ControlRow{"Label2", "Panel1", {40, 128, 74, 12}, QStringLiteral("Varnholt")},
+                      ControlRow{"Version", "Panel1", {8, 144, 57, 12}, QStringLiteral("Version 3.0")},
+                      ControlRow{"Copyright", "Panel1", {8, 160, 147, 12}, TAboutBox::notice()},
+                      ControlRow{"URLLabel1", "Panel1", {8, 176, 155, 12}, TAboutBox::webAddress()},
+                      ControlRow{"URLLabel2", "Panel1", {8, 192, 159, 12}, TAboutBox::mailAddress()},
+                      ControlRow{"OKButton", "AboutBox", {55, 220, 75, 25}, QStringLiteral("OK")}),
     [](const ::testing::TestParamInfo<ControlRow> &info) { return info.param.name; });
 
 TEST(AboutBox, WindowSettings)

@@ -61,9 +61,8 @@ TEST(ReadMeForm, TextCoversWhatTheUserNeeds)
         EXPECT_TRUE(text.contains(stage::chipName(code))) << stage::chipName(code).toStdString();
     }
     for (const char *phrase :
-         {".st2", "チップリスト", "選択中のチップ", "ファイル(F)", "新規作成(N)", "開く(O)",
-          "上書き保存(S)", "名前を付けて保存(A)", "終了(X)", "その他(O)", "ReadMe(R)",
-          "バージョン情報(V)", "ベストスコア"}) {
+         {".st2", "チップリスト", "選択中のチップ", "ファイル(F)", "新規作成(N)", "開く(O)", "上書き保存(S)",
+          "名前を付けて保存(A)", "終了(X)", "その他(O)", "ReadMe(R)", "バージョン情報(V)", "ベストスコア"}) {
         SCOPED_TRACE(phrase);
         EXPECT_TRUE(text.contains(QString::fromUtf8(phrase)));
     }

@@ -30,6 +30,6 @@ int main(int argc, char **argv)
     TAboutBox about;
     TReadMeForm readMe;
     const bool ok = save(about, out.filePath(QStringLiteral("about-box.png")))
-                    && save(readMe, out.filePath(QStringLiteral("readme-window.png")));
+        && save(readMe, out.filePath(QStringLiteral("readme-window.png")));
     return ok ? 0 : 1;
 }

@@ -119,44 +119,64 @@ const QPoint kFarAway{150, 60};
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkLabelColours,
     ::testing::Values(
-        ColourCase{"HoverOnAndOff", true, kAqua, kRed,
-                   {{Act::Enter, {}, kAqua}, {Act::Leave, {}, kBlue}}},
-        ColourCase{"PressAndReleaseInside", true, kAqua, kRed,
+        ColourCase{"HoverOnAndOff", true, kAqua, kRed, {{Act::Enter, {}, kAqua}, {Act::Leave, {}, kBlue}}},
+        ColourCase{"PressAndReleaseInside",
+                   true,
+                   kAqua,
+                   kRed,
                    {{Act::Enter, {}, kAqua},
                     {Act::PressLeft, {}, kRed},
                     {Act::ReleaseAt, kInside, kAqua},
                     {Act::Leave, {}, kBlue}}},
-        ColourCase{"ReleaseOnLastPixelCountsAsInside", true, kAqua, kRed,
-                   {{Act::Enter, {}, kAqua},
-                    {Act::PressLeft, {}, kRed},
-                    {Act::ReleaseAt, kLastPixel, kAqua}}},
-        ColourCase{"ReleaseJustRightIsOutside", true, kAqua, kRed,
-                   {{Act::Enter, {}, kAqua},
-                    {Act::PressLeft, {}, kRed},
-                    {Act::ReleaseAt, kJustRight, kBlue}}},
-        ColourCase{"ReleaseJustBelowIsOutside", true, kAqua, kRed,
-                   {{Act::Enter, {}, kAqua},
-                    {Act::PressLeft, {}, kRed},
-                    {Act::ReleaseAt, kJustBelow, kBlue}}},
-        ColourCase{"ReleaseAboveLeftIsOutside", true, kAqua, kRed,
-                   {{Act::Enter, {}, kAqua},
-                    {Act::PressLeft, {}, kRed},
-                    {Act::ReleaseAt, kAboveLeft, kBlue}}},
-        ColourCase{"ReleaseFarAwayThenLeave", true, kAqua, kRed,
+        ColourCase{
+            "ReleaseOnLastPixelCountsAsInside",
+            true,
+            kAqua,
+            kRed,
+            {{Act::Enter, {}, kAqua}, {Act::PressLeft, {}, kRed}, {Act::ReleaseAt, kLastPixel, kAqua}}},
+        ColourCase{
+            "ReleaseJustRightIsOutside",
+            true,
+            kAqua,
+            kRed,
+            {{Act::Enter, {}, kAqua}, {Act::PressLeft, {}, kRed}, {Act::ReleaseAt, kJustRight, kBlue}}},
+        ColourCase{
+            "ReleaseJustBelowIsOutside",
+            true,
+            kAqua,
+            kRed,
+            {{Act::Enter, {}, kAqua}, {Act::PressLeft, {}, kRed}, {Act::ReleaseAt, kJustBelow, kBlue}}},
+        ColourCase{
+            "ReleaseAboveLeftIsOutside",
+            true,
+            kAqua,
+            kRed,
+            {{Act::Enter, {}, kAqua}, {Act::PressLeft, {}, kRed}, {Act::ReleaseAt, kAboveLeft, kBlue}}},
+        ColourCase{"ReleaseFarAwayThenLeave",
+                   true,
+                   kAqua,
+                   kRed,
                    {{Act::Enter, {}, kAqua},
                     {Act::PressLeft, {}, kRed},
                     {Act::ReleaseAt, kFarAway, kBlue},
                     {Act::Leave, {}, kBlue}}},
-        ColourCase{"AnyButtonPushes", true, kAqua, kRed,
-                   {{Act::Enter, {}, kAqua},
-                    {Act::PressRight, {}, kRed},
-                    {Act::ReleaseAt, kInside, kAqua}}},
-        ColourCase{"OwnColours", true, kGreen, kYellow,
+        ColourCase{"AnyButtonPushes",
+                   true,
+                   kAqua,
+                   kRed,
+                   {{Act::Enter, {}, kAqua}, {Act::PressRight, {}, kRed}, {Act::ReleaseAt, kInside, kAqua}}},
+        ColourCase{"OwnColours",
+                   true,
+                   kGreen,
+                   kYellow,
                    {{Act::Enter, {}, kGreen},
                     {Act::PressLeft, {}, kYellow},
                     {Act::ReleaseAt, kInside, kGreen},
                     {Act::Leave, {}, kBlue}}},
-        ColourCase{"HotTrackOffKeepsColour", false, kAqua, kRed,
+        ColourCase{"HotTrackOffKeepsColour",
+                   false,
+                   kAqua,
+                   kRed,
                    {{Act::Enter, {}, kBlue},
                     {Act::PressLeft, {}, kBlue},
                     {Act::ReleaseAt, kInside, kBlue},
@@ -212,14 +232,14 @@ TEST_P(LinkLabelOpens, OnPressOnly)
         EXPECT_EQ(url, QUrl(kAddress));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, LinkLabelOpens,
-    ::testing::Values(OpenCase{"ExecutableLeft", true, true, Qt::LeftButton, 1},
-                      OpenCase{"ExecutableRight", true, true, Qt::RightButton, 1},
-                      OpenCase{"ExecutableWithoutHotTrack", true, false, Qt::LeftButton, 1},
-                      OpenCase{"NotExecutable", false, true, Qt::LeftButton, 0},
-                      OpenCase{"NotExecutableRight", false, true, Qt::RightButton, 0}),
-    [](const ::testing::TestParamInfo<OpenCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, LinkLabelOpens,
+                         ::testing::Values(OpenCase{"ExecutableLeft", true, true, Qt::LeftButton, 1},
+                                           OpenCase{"ExecutableRight", true, true, Qt::RightButton, 1},
+                                           OpenCase{"ExecutableWithoutHotTrack", true, false, Qt::LeftButton,
+                                                    1},
+                                           OpenCase{"NotExecutable", false, true, Qt::LeftButton, 0},
+                                           OpenCase{"NotExecutableRight", false, true, Qt::RightButton, 0}),
+                         [](const ::testing::TestParamInfo<OpenCase> &info) { return info.param.name; });
 
 TEST_F(LinkLabelTest, OpensTheCurrentCaption)
 {
@@ -248,11 +268,10 @@ TEST(LinkLabelOpener, SetOpenerHandsBackThePreviousOne)
 {
     int firstCalls = 0;
     int secondCalls = 0;
-    const TURLLabel::Opener original =
-        TURLLabel::setOpener([&](const QUrl &) {
-            ++firstCalls;
-            return true;
-        });
+    const TURLLabel::Opener original = TURLLabel::setOpener([&](const QUrl &) {
+        ++firstCalls;
+        return true;
+    });
     TURLLabel::Opener previous = TURLLabel::setOpener([&](const QUrl &) {
         ++secondCalls;
         return true;

@@ -78,7 +78,10 @@ public:
     }
 
     /// The file's path; "" for no file.
-    QString path(const char *name) const { return *name ? m_dir.filePath(QString::fromUtf8(name)) : QString(); }
+    QString path(const char *name) const
+    {
+        return *name ? m_dir.filePath(QString::fromUtf8(name)) : QString();
+    }
 
     /// Every file's bytes, by name (folders as empty entries).
     std::map<QString, QByteArray> contents() const
@@ -194,13 +197,15 @@ const Step kOpenTheFile{.command = Command::Open,
 INSTANTIATE_TEST_SUITE_P(
     Sequences, FileCommands,
     ::testing::Values(
-        Scenario{"SaveAtStartAsksEveryTime",
-                 {{.command = Command::Save, .asks = Asks::SaveDialog, .answer = "new.st2", .writes = "new.st2"},
-                  {.command = Command::Save, .asks = Asks::SaveDialog, .answer = "new.st2", .writes = "new.st2"}}},
-        Scenario{"SaveAfterOpenOverwritesSilently",
-                 {kOpenTheFile,
-                  {.command = Command::Save, .writes = "opened.st2", .current = "opened.st2", .saveMode = 1},
-                  {.command = Command::Save, .writes = "opened.st2", .current = "opened.st2", .saveMode = 1}}},
+        Scenario{
+            "SaveAtStartAsksEveryTime",
+            {{.command = Command::Save, .asks = Asks::SaveDialog, .answer = "new.st2", .writes = "new.st2"},
+             {.command = Command::Save, .asks = Asks::SaveDialog, .answer = "new.st2", .writes = "new.st2"}}},
+        Scenario{
+            "SaveAfterOpenOverwritesSilently",
+            {kOpenTheFile,
+             {.command = Command::Save, .writes = "opened.st2", .current = "opened.st2", .saveMode = 1},
+             {.command = Command::Save, .writes = "opened.st2", .current = "opened.st2", .saveMode = 1}}},
         Scenario{"SaveAsDoesNotMoveTheDocument",
                  {kOpenTheFile,
                   {.command = Command::SaveAs,
@@ -214,14 +219,19 @@ INSTANTIATE_TEST_SUITE_P(
                    .answer = "copy.st2",
                    .writes = "copy.st2",
                    .current = "opened.st2"}}},
-        Scenario{"SaveAsWithoutAFileLeavesSaveAsking",
-                 {{.command = Command::SaveAs, .asks = Asks::SaveDialog, .answer = "copy.st2", .writes = "copy.st2"},
-                  {.command = Command::Save, .asks = Asks::SaveDialog, .answer = "new.st2", .writes = "new.st2"}}},
-        Scenario{"NewForgetsTheFile",
-                 {kOpenTheFile,
-                  {.command = Command::Save, .writes = "opened.st2", .current = "opened.st2", .saveMode = 1},
-                  {.command = Command::New, .resetsTip = true, .saveMode = 1, .stage = StageAfter::Default},
-                  {.command = Command::Save, .asks = Asks::SaveDialog, .answer = "new.st2", .writes = "new.st2"}}},
+        Scenario{
+            "SaveAsWithoutAFileLeavesSaveAsking",
+            {{.command = Command::SaveAs,
+              .asks = Asks::SaveDialog,
+              .answer = "copy.st2",
+              .writes = "copy.st2"},
+             {.command = Command::Save, .asks = Asks::SaveDialog, .answer = "new.st2", .writes = "new.st2"}}},
+        Scenario{
+            "NewForgetsTheFile",
+            {kOpenTheFile,
+             {.command = Command::Save, .writes = "opened.st2", .current = "opened.st2", .saveMode = 1},
+             {.command = Command::New, .resetsTip = true, .saveMode = 1, .stage = StageAfter::Default},
+             {.command = Command::Save, .asks = Asks::SaveDialog, .answer = "new.st2", .writes = "new.st2"}}},
         Scenario{"OpenAnotherFileReplacesTheWholeStage",
                  {kOpenTheFile,
                   {.command = Command::SaveAs,
@@ -253,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct FailureRow {
     std::string name;
     Command command;
-    const char *answer; // the file chosen in the dialog; nullptr: no dialog
+    const char *answer;  // the file chosen in the dialog; nullptr: no dialog
     const char *message; // "<path>" stands for the path of the file concerned
     bool diskFull = false;
 };
@@ -298,9 +308,9 @@ TEST_P(FailedCommands, ShowTheMessageAndChangeNothing)
 
     const QString concerned = folder.path(row.answer ? row.answer : "opened.st2");
     EXPECT_EQ(errors, QStringList{QString::fromUtf8(row.message).replace(u"<path>"_s, concerned)});
-    EXPECT_EQ(dialogs.asked, askedList(row.answer ? (row.command == Command::Open ? Asks::OpenDialog
-                                                                                  : Asks::SaveDialog)
-                                                  : Asks::Nothing));
+    EXPECT_EQ(dialogs.asked,
+              askedList(row.answer ? (row.command == Command::Open ? Asks::OpenDialog : Asks::SaveDialog)
+                                   : Asks::Nothing));
     EXPECT_TRUE(stagetest::sameGrid(MapData, stageBefore));
     EXPECT_EQ(CurrentFileName, folder.path("opened.st2"));
     EXPECT_EQ(form->Edit1->text(), folder.path("opened.st2"));
@@ -316,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"OpenAFolder", Command::Open, "folder.st2", "ファイル <path> は開けません."},
         FailureRow{"OpenALetterAtCharacterTen", Command::Open, "letter.st2", "'x' は整数ではありません."},
         FailureRow{"OpenAnEmptyFile", Command::Open, "empty.st2", "'' は整数ではありません."},
-        FailureRow{"SaveAsIntoAMissingFolder", Command::SaveAs, "nowhere/new.st2", "ファイル <path> を作成できません."},
+        FailureRow{"SaveAsIntoAMissingFolder", Command::SaveAs, "nowhere/new.st2",
+                   "ファイル <path> を作成できません."},
         FailureRow{"SaveAsOntoAFolder", Command::SaveAs, "folder.st2", "ファイル <path> を作成できません."},
         FailureRow{"SaveOverTheOpenedFileWithTheDiskFull", Command::Save, nullptr,
                    "ファイル <path> を作成できません.", true}),

@@ -37,7 +37,8 @@ TEST_F(EditorFixture, FirstTickDrawsTheDefaultStageFromTheSheet)
     for (int r = 0; r < 22; ++r) {
         for (int c = 0; c < 22; ++c) {
             // Snowmen round the edge, ice inside.
-            ASSERT_EQ(cellOf(backFrame(), c, r), sheetPattern(isWall(c, r) ? 4 : 3)) << "cell " << c << ", " << r;
+            ASSERT_EQ(cellOf(backFrame(), c, r), sheetPattern(isWall(c, r) ? 4 : 3))
+                << "cell " << c << ", " << r;
         }
     }
 }
@@ -50,7 +51,8 @@ TEST_F(EditorFixture, EveryCodeIsDrawnWithItsOwnPattern)
     tick();
     for (int r = 0; r < 22; ++r)
         for (int c = 0; c < 22; ++c)
-            ASSERT_EQ(cellOf(frontFrame(), c, r), sheetPattern((c + 3 * r) % 10)) << "cell " << c << ", " << r;
+            ASSERT_EQ(cellOf(frontFrame(), c, r), sheetPattern((c + 3 * r) % 10))
+                << "cell " << c << ", " << r;
 }
 
 TEST_F(EditorFixture, ChangedCellShowsAtTheNextTickNotBefore)

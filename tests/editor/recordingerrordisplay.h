@@ -10,7 +10,7 @@
 class RecordingErrorDisplay : public ErrorDisplay
 {
 public:
-    explicit RecordingErrorDisplay(QStringList *shown) : m_shown(shown) {}
+    explicit RecordingErrorDisplay(QStringList *shown) : m_shown(shown) { }
     void showError(const QString &text) override { m_shown->append(text); }
 
 private:

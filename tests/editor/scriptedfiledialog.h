@@ -13,7 +13,7 @@
 /// shows.
 struct DialogScript {
     std::deque<std::optional<QString>> answers; // a path, or nothing for Cancel
-    QStringList asked;                           // the dialogs' names, in order
+    QStringList asked;                          // the dialogs' names, in order
 };
 
 /// Stands in for a file dialog: records that it was asked and gives the

@@ -29,10 +29,10 @@ namespace {
 struct DialogRow {
     std::string name;
     QFileDialog::AcceptMode mode;
-    QString offered;       // the name in the file-name box the first time
-    const char *typed;     // typed into the box, in the scratch folder
-    const char *chosen;    // the file the dialog returns, in the scratch folder
-    bool exists = false;   // `typed` is an existing file
+    QString offered;     // the name in the file-name box the first time
+    const char *typed;   // typed into the box, in the scratch folder
+    const char *chosen;  // the file the dialog returns, in the scratch folder
+    bool exists = false; // `typed` is an existing file
 };
 
 void PrintTo(const DialogRow &row, std::ostream *os)
@@ -49,7 +49,7 @@ struct SeenDialog {
     QFileDialog::FileMode fileMode = QFileDialog::ExistingFile;
     QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
     bool confirmsOverwrite = true;
-    QString fileName;  // in the file-name box
+    QString fileName; // in the file-name box
     QString directory;
     QStringList texts; // of the file-name label and the buttons
 };
@@ -170,14 +170,14 @@ TEST_P(StageFileDialogRun, ReturnsTheTypedFileAndOffersItNextTime)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, StageFileDialogRun,
-    ::testing::Values(
-        DialogRow{"SaveOffersStagedataAndAddsTheExtension", QFileDialog::AcceptSave, u"stagedata.st2"_s, "mine",
-                  "mine.st2"},
-        DialogRow{"SaveOntoAnExistingFileAsksNothing", QFileDialog::AcceptSave, u"stagedata.st2"_s, "kept.st2",
-                  "kept.st2", true},
-        DialogRow{"OpenOffersNothingAndTakesAFileThatDoesNotExist", QFileDialog::AcceptOpen, QString(),
-                  "nothere.st2", "nothere.st2"},
-        DialogRow{"OpenAddsTheExtensionToo", QFileDialog::AcceptOpen, QString(), "bare", "bare.st2"}),
+    ::testing::Values(DialogRow{"SaveOffersStagedataAndAddsTheExtension", QFileDialog::AcceptSave,
+                                u"stagedata.st2"_s, "mine", "mine.st2"},
+                      DialogRow{"SaveOntoAnExistingFileAsksNothing", QFileDialog::AcceptSave,
+                                u"stagedata.st2"_s, "kept.st2", "kept.st2", true},
+                      DialogRow{"OpenOffersNothingAndTakesAFileThatDoesNotExist", QFileDialog::AcceptOpen,
+                                QString(), "nothere.st2", "nothere.st2"},
+                      DialogRow{"OpenAddsTheExtensionToo", QFileDialog::AcceptOpen, QString(), "bare",
+                                "bare.st2"}),
     [](const auto &info) { return info.param.name; });
 
 // The window's own dialogs, reached through its menu.

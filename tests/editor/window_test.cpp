@@ -109,7 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
                       tipRow(0, 24, 24), tipRow(1, 56, 24), tipRow(2, 88, 24), tipRow(3, 120, 24),
                       tipRow(4, 152, 24), tipRow(5, 24, 64), tipRow(6, 56, 64), tipRow(7, 88, 64),
                       tipRow(8, 120, 64), tipRow(9, 152, 64),
-                      ControlRow{"GroupBox2", "Panel1", QRect(1, 105, 197, 40), u"選択中のチップ"_s, {}, kWhite},
+                      ControlRow{
+                          "GroupBox2", "Panel1", QRect(1, 105, 197, 40), u"選択中のチップ"_s, {}, kWhite},
                       ControlRow{"Label1", "GroupBox2", QRect(24, 16, 0, 0), u"GOチップ"_s, kBlack, kWhite},
                       ControlRow{"Edit1", "Form1", QRect(0, 440, 641, 20), u""_s, kBlack, kWhite}),
     [](const auto &info) { return info.param.name; });
@@ -136,7 +137,8 @@ TEST_F(EditorFixture, PalettePicturesAreTheSheetsPatterns)
     for (int code = 0; code < 10; ++code) {
         ASSERT_NE(form->tips[code], nullptr);
         EXPECT_EQ(form->tips[code]->objectName(), QStringLiteral("tip%1").arg(code));
-        EXPECT_EQ(form->tips[code]->pixmap().toImage().convertToFormat(QImage::Format_RGB32), sheetPattern(code))
+        EXPECT_EQ(form->tips[code]->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                  sheetPattern(code))
             << "tip" << code;
     }
     EXPECT_EQ(form->Image1->pixmap().size(), QSize(100, 48));

@@ -3,7 +3,8 @@
 
 QImage sheetPattern(int code)
 {
-    static const QImage sheet = QImage(QStringLiteral(":/images/maptip.png")).convertToFormat(QImage::Format_RGB32);
+    static const QImage sheet
+        = QImage(QStringLiteral(":/images/maptip.png")).convertToFormat(QImage::Format_RGB32);
     return sheet.copy(code * 20, 0, 20, 20);
 }
 

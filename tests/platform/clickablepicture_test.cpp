@@ -41,9 +41,15 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ClickablePictureClicks,
     ::testing::Values(
         PickRow{"LeftClick", {{Press, {10, 10}, Qt::LeftButton}, {Release, {10, 10}, Qt::LeftButton}}, 1},
-        PickRow{"InsideTheLastPixel", {{Press, {10, 10}, Qt::LeftButton}, {Release, {19.6, 19.6}, Qt::LeftButton}}, 1},
-        PickRow{"ReleasedOffThePicture", {{Press, {10, 10}, Qt::LeftButton}, {Release, {20, 10}, Qt::LeftButton}}, 0},
-        PickRow{"ReleasedJustLeftOfIt", {{Press, {10, 10}, Qt::LeftButton}, {Release, {-0.3, 10}, Qt::LeftButton}}, 0},
+        PickRow{"InsideTheLastPixel",
+                {{Press, {10, 10}, Qt::LeftButton}, {Release, {19.6, 19.6}, Qt::LeftButton}},
+                1},
+        PickRow{"ReleasedOffThePicture",
+                {{Press, {10, 10}, Qt::LeftButton}, {Release, {20, 10}, Qt::LeftButton}},
+                0},
+        PickRow{"ReleasedJustLeftOfIt",
+                {{Press, {10, 10}, Qt::LeftButton}, {Release, {-0.3, 10}, Qt::LeftButton}},
+                0},
         PickRow{"RightButton", {{Press, {10, 10}, Qt::RightButton}, {Release, {10, 10}, Qt::RightButton}}, 0},
         PickRow{"ReleaseWithoutPress", {{Release, {10, 10}, Qt::LeftButton}}, 0}),
     [](const auto &info) { return info.param.name; });

@@ -68,17 +68,16 @@ TEST_P(IdleTimerRuns, TicksOnlyWhenItShould)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, IdleTimerRuns,
-                         ::testing::Values(RunRow{"EnabledAndActive", true, true, Qt::ApplicationActive, true},
-                                           RunRow{"Disabled", false, true, Qt::ApplicationActive, false},
-                                           RunRow{"Inactive", true, true, Qt::ApplicationInactive, false},
-                                           RunRow{"Hidden", true, true, Qt::ApplicationHidden, false},
-                                           RunRow{"Suspended", true, true, Qt::ApplicationSuspended, false},
-                                           RunRow{"InactiveButNotActiveOnly", true, false,
-                                                  Qt::ApplicationInactive, true},
-                                           RunRow{"DisabledAndNotActiveOnly", false, false,
-                                                  Qt::ApplicationInactive, false}),
-                         [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, IdleTimerRuns,
+    ::testing::Values(RunRow{"EnabledAndActive", true, true, Qt::ApplicationActive, true},
+                      RunRow{"Disabled", false, true, Qt::ApplicationActive, false},
+                      RunRow{"Inactive", true, true, Qt::ApplicationInactive, false},
+                      RunRow{"Hidden", true, true, Qt::ApplicationHidden, false},
+                      RunRow{"Suspended", true, true, Qt::ApplicationSuspended, false},
+                      RunRow{"InactiveButNotActiveOnly", true, false, Qt::ApplicationInactive, true},
+                      RunRow{"DisabledAndNotActiveOnly", false, false, Qt::ApplicationInactive, false}),
+    [](const auto &info) { return info.param.name; });
 
 TEST_F(IdleTimerTest, LagCountsTheWholeIntervalsSinceTheLastTick)
 {

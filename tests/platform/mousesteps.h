@@ -24,7 +24,8 @@ inline void sendMouseSteps(QWidget &widget, const std::vector<MouseStep> &steps)
     Qt::MouseButtons held;
     for (const MouseStep &step : steps) {
         held = step.type == Press ? (held | step.button) : (held & ~step.button);
-        QMouseEvent event(step.type, step.pos, widget.mapToGlobal(step.pos), step.button, held, Qt::NoModifier);
+        QMouseEvent event(step.type, step.pos, widget.mapToGlobal(step.pos), step.button, held,
+                          Qt::NoModifier);
         QCoreApplication::sendEvent(&widget, &event);
     }
 }

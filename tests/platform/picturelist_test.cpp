@@ -96,7 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         DrawRow{"OnlyTheDiamondIsDrawn", {1, 1}, 1, {"WWWWWW", "WWGGWW", "WGWWGW", "WWGGWW", "WWWWWW"}},
         DrawRow{"ThirdPatternFromTheSheet", {1, 2}, 2, {"WWWWWW", "WWWWWW", "WBBBBW", "WBBBBW", "WBBBBW"}},
         DrawRow{"ClippedAtLeftAndTop", {-1, -1}, 0, {"WWRWWW", "RRRWWW", "WWWWWW", "WWWWWW", "WWWWWW"}},
-        DrawRow{"SolidPatternClippedAtLeftAndTop", {-2, -1}, 2, {"BBWWWW", "BBWWWW", "WWWWWW", "WWWWWW", "WWWWWW"}},
+        DrawRow{"SolidPatternClippedAtLeftAndTop",
+                {-2, -1},
+                2,
+                {"BBWWWW", "BBWWWW", "WWWWWW", "WWWWWW", "WWWWWW"}},
         DrawRow{"ClippedAtRightAndBottom", {4, 3}, 2, {"WWWWWW", "WWWWWW", "WWWWWW", "WWWWBB", "WWWWBB"}},
         DrawRow{"OnlyTheLastColumnInside", {-3, 2}, 1, {"WWWWWW", "WWWWWW", "WWWWWW", "GWWWWW", "WWWWWW"}},
         DrawRow{"WhollyLeftOfTheTarget", {-4, 0}, 2, kUntouched},
@@ -106,8 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
         DrawRow{"FarAway", {-100000, 100000}, 2, kUntouched},
         DrawRow{"PatternMinusOne", {0, 0}, -1, kUntouched},
         DrawRow{"PatternOnePastTheLast", {0, 0}, 3, kUntouched},
-        DrawRow{"PatternTen", {0, 0}, 10, kUntouched},
-        DrawRow{"PatternIntMax", {0, 0}, INT_MAX, kUntouched},
+        DrawRow{"PatternTen", {0, 0}, 10, kUntouched}, DrawRow{"PatternIntMax", {0, 0}, INT_MAX, kUntouched},
         DrawRow{"PatternIntMin", {0, 0}, INT_MIN, kUntouched}),
     [](const auto &info) { return info.param.name; });
 

@@ -6,8 +6,7 @@
 
 namespace {
 
-struct ChipRow
-{
+struct ChipRow {
     std::int32_t code;
     const char *name;
 };

@@ -3,7 +3,8 @@
 
 FileSizeLimit::FileSizeLimit(rlim_t bytes)
 {
-    struct sigaction ignore {};
+    struct sigaction ignore {
+    };
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     if (sigaction(SIGXFSZ, &ignore, &m_savedAction) != 0)

@@ -25,6 +25,7 @@ public:
 
 private:
     rlimit m_saved{};
-    struct sigaction m_savedAction {};
+    struct sigaction m_savedAction {
+    };
     bool m_active = false;
 };

@@ -11,8 +11,7 @@
 /// What reading a stage came to: the grid afterwards, and the error message
 /// when it failed. Two reads that agree on both are indistinguishable to
 /// the editor.
-struct LoadOutcome
-{
+struct LoadOutcome {
     bool ok = false;
     QString message;
     stage::Grid grid{};

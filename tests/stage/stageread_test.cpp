@@ -23,8 +23,7 @@ using stagetest::mapDigits;
 using stagetest::untouchedGrid;
 
 /// The bytes of a string literal, embedded NULs included.
-template <std::size_t N>
-QByteArray bytes(const char (&literal)[N])
+template <std::size_t N> QByteArray bytes(const char (&literal)[N])
 {
     return QByteArray(literal, N - 1);
 }
@@ -44,8 +43,7 @@ QString notInteger(const QString &character)
 
 // ---------------------------------------------------------------- line ends
 
-struct LinesRow
-{
+struct LinesRow {
     const char *name;
     QByteArray input;
     QByteArray expected;
@@ -60,21 +58,22 @@ TEST_P(NormaliseLines, JoinsEveryLineWithCrLf)
     EXPECT_EQ(stage::normaliseLines(GetParam().input), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, NormaliseLines,
-    testing::Values(LinesRow{"Empty", bytes(""), bytes("")},
-                    LinesRow{"NoLineEnd", bytes("ab"), bytes("ab\r\n")},
-                    LinesRow{"CrLf", bytes("ab\r\ncd\r\n"), bytes("ab\r\ncd\r\n")},
-                    LinesRow{"LoneLf", bytes("ab\ncd"), bytes("ab\r\ncd\r\n")},
-                    LinesRow{"LoneCr", bytes("ab\rcd\r"), bytes("ab\r\ncd\r\n")},
-                    LinesRow{"CrBeforeCrLf", bytes("ab\r\r\n"), bytes("ab\r\n\r\n")},
-                    LinesRow{"LfThenCr", bytes("ab\n\rcd"), bytes("ab\r\n\r\ncd\r\n")},
-                    LinesRow{"EmptyLines", bytes("\n\n"), bytes("\r\n\r\n")},
-                    LinesRow{"NulEndsTheText", bytes("ab\0cd\r\n"), bytes("ab\r\n")},
-                    LinesRow{"NulAfterLineEnd", bytes("ab\r\n\0cd\r\n"), bytes("ab\r\n")},
-                    LinesRow{"NulFirst", bytes("\0ab"), bytes("")},
-                    LinesRow{"OtherBytesKept", bytes("\x82\x4f\xb1\t \x7f"), bytes("\x82\x4f\xb1\t \x7f\r\n")}),
-    [](const testing::TestParamInfo<LinesRow> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Texts, NormaliseLines,
+                         testing::Values(LinesRow{"Empty", bytes(""), bytes("")},
+                                         LinesRow{"NoLineEnd", bytes("ab"), bytes("ab\r\n")},
+                                         LinesRow{"CrLf", bytes("ab\r\ncd\r\n"), bytes("ab\r\ncd\r\n")},
+                                         LinesRow{"LoneLf", bytes("ab\ncd"), bytes("ab\r\ncd\r\n")},
+                                         LinesRow{"LoneCr", bytes("ab\rcd\r"), bytes("ab\r\ncd\r\n")},
+                                         LinesRow{"CrBeforeCrLf", bytes("ab\r\r\n"), bytes("ab\r\n\r\n")},
+                                         LinesRow{"LfThenCr", bytes("ab\n\rcd"), bytes("ab\r\n\r\ncd\r\n")},
+                                         LinesRow{"EmptyLines", bytes("\n\n"), bytes("\r\n\r\n")},
+                                         LinesRow{"NulEndsTheText", bytes("ab\0cd\r\n"), bytes("ab\r\n")},
+                                         LinesRow{"NulAfterLineEnd", bytes("ab\r\n\0cd\r\n"),
+                                                  bytes("ab\r\n")},
+                                         LinesRow{"NulFirst", bytes("\0ab"), bytes("")},
+                                         LinesRow{"OtherBytesKept", bytes("\x82\x4f\xb1\t \x7f"),
+                                                  bytes("\x82\x4f\xb1\t \x7f\r\n")}),
+                         [](const testing::TestParamInfo<LinesRow> &info) { return info.param.name; });
 
 // ------------------------------------------------------- files that read
 
@@ -84,8 +83,7 @@ Grid acceptedStage()
     return stagetest::randomGrid(77);
 }
 
-struct AcceptedRow
-{
+struct AcceptedRow {
     const char *name;
     QByteArray afterMap; ///< what follows the 484 map digits in the file
 };
@@ -112,12 +110,9 @@ TEST_P(StageReadAccepts, ReadsTheSameMap)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, StageReadAccepts,
-    testing::Values(AcceptedRow{"AsWritten", bytes("0\r\n")},
-                    AcceptedRow{"LfOnly", bytes("0\n")},
-                    AcceptedRow{"CrOnly", bytes("0\r")},
-                    AcceptedRow{"NoLineEnd", bytes("0")},
-                    AcceptedRow{"MapOnly", bytes("")},
-                    AcceptedRow{"MapThenLineEnd", bytes("\r\n")},
+    testing::Values(AcceptedRow{"AsWritten", bytes("0\r\n")}, AcceptedRow{"LfOnly", bytes("0\n")},
+                    AcceptedRow{"CrOnly", bytes("0\r")}, AcceptedRow{"NoLineEnd", bytes("0")},
+                    AcceptedRow{"MapOnly", bytes("")}, AcceptedRow{"MapThenLineEnd", bytes("\r\n")},
                     AcceptedRow{"BestScoreSeven", bytes("7\r\n")},
                     AcceptedRow{"LongBestScore", bytes("123456\r\n")},
                     AcceptedRow{"TrailingText", bytes("0 and more text, \x82\x4f \xb1\r\n")},
@@ -130,8 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 enum class Target { Content, Missing, Folder };
 
-struct FailureRow
-{
+struct FailureRow {
     const char *name;
     Target target;
     QByteArray content;
@@ -167,14 +161,9 @@ TEST_P(StageReadFailure, ReportsAndChangesNothing)
     const FailureRow &row = GetParam();
     const QString path = m_dir.filePath(QStringLiteral("broken.st2"));
     switch (row.target) {
-    case Target::Content:
-        ASSERT_TRUE(stagetest::writeBytes(path, row.content));
-        break;
-    case Target::Folder:
-        ASSERT_TRUE(QDir().mkdir(path));
-        break;
-    case Target::Missing:
-        break;
+    case Target::Content: ASSERT_TRUE(stagetest::writeBytes(path, row.content)); break;
+    case Target::Folder: ASSERT_TRUE(QDir().mkdir(path)); break;
+    case Target::Missing: break;
     }
 
     const LoadOutcome read = LoadOutcome::ofFile(path, untouchedGrid());
@@ -279,8 +268,7 @@ TEST_F(BoundedRead, ValidStageBeforeATwoGiBHole)
 
 // Reading only the head of a large file must be an optimisation nobody can
 // see: the outcome equals that of normalising and parsing the whole file.
-struct LargeFileRow
-{
+struct LargeFileRow {
     const char *name;
     QByteArray content;
     bool reads; ///< what both ways of reading must agree on
@@ -320,18 +308,17 @@ QByteArray straddling(QByteArrayView atLimit)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BoundedReadIsExact,
-    testing::Values(
-        LargeFileRow{"StageThenLongText",
-                     stage::stageLine(stagetest::randomGrid(40)) + QByteArray(10000, 'x'), true},
-        LargeFileRow{"StageThenManyLfLines",
-                     mapDigits(stagetest::randomGrid(42)) + "0\n" + repeated("12\n", 3000), true},
-        LargeFileRow{"CrLfAcrossTheLimit", straddling("\r\n"), true},
-        LargeFileRow{"DoubleByteAcrossTheLimit", straddling("\x82\x4f"), true},
-        LargeFileRow{"NulAcrossTheLimit", straddling(bytes("\r\0")), true},
-        LargeFileRow{"OneLongLineOfDigits", cyclingDigits(9000), true},
-        LargeFileRow{"ManyShortLines", repeated("1\n", 5000), false},
-        LargeFileRow{"DoubleByteCharacters", repeated("\x82\x4f", 4000), false},
-        LargeFileRow{"BadCharacterFirst", "x" + cyclingDigits(9000), false}),
+    testing::Values(LargeFileRow{"StageThenLongText",
+                                 stage::stageLine(stagetest::randomGrid(40)) + QByteArray(10000, 'x'), true},
+                    LargeFileRow{"StageThenManyLfLines",
+                                 mapDigits(stagetest::randomGrid(42)) + "0\n" + repeated("12\n", 3000), true},
+                    LargeFileRow{"CrLfAcrossTheLimit", straddling("\r\n"), true},
+                    LargeFileRow{"DoubleByteAcrossTheLimit", straddling("\x82\x4f"), true},
+                    LargeFileRow{"NulAcrossTheLimit", straddling(bytes("\r\0")), true},
+                    LargeFileRow{"OneLongLineOfDigits", cyclingDigits(9000), true},
+                    LargeFileRow{"ManyShortLines", repeated("1\n", 5000), false},
+                    LargeFileRow{"DoubleByteCharacters", repeated("\x82\x4f", 4000), false},
+                    LargeFileRow{"BadCharacterFirst", "x" + cyclingDigits(9000), false}),
     [](const testing::TestParamInfo<LargeFileRow> &info) { return info.param.name; });
 
 } // namespace

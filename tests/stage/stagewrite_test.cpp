@@ -51,27 +51,13 @@ TEST_F(StageWrite, DefaultLayoutIsTheKnownLine)
 {
     // In the file these are one line; the rows are split here for reading.
     const char *const rows[] = {
-        "4444444444444444444444",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
-        "4333333333333333333334",
+        "4444444444444444444444", "4333333333333333333334", "4333333333333333333334",
+        "4333333333333333333334", "4333333333333333333334", "4333333333333333333334",
+        "4333333333333333333334", "4333333333333333333334", "4333333333333333333334",
+        "4333333333333333333334", "4333333333333333333334", "4333333333333333333334",
+        "4333333333333333333334", "4333333333333333333334", "4333333333333333333334",
+        "4333333333333333333334", "4333333333333333333334", "4333333333333333333334",
+        "4333333333333333333334", "4333333333333333333334", "4333333333333333333334",
         "4444444444444444444444",
     };
     QByteArray expected;
@@ -119,8 +105,7 @@ TEST_F(StageWrite, CodesOutsideZeroToNineWriteAllTheirDigits)
     EXPECT_TRUE(line.endsWith("444-30\r\n")) << line.constData();
 }
 
-struct RoundTripRow
-{
+struct RoundTripRow {
     const char *name;
     Grid grid;
 };
@@ -158,15 +143,14 @@ Grid allCodes(std::int32_t code)
     return grid;
 }
 
-INSTANTIATE_TEST_SUITE_P(Grids, StageRoundTrip,
-                         testing::Values(RoundTripRow{"AllGo", allCodes(0)},
-                                         RoundTripRow{"AllPillars", allCodes(9)},
-                                         RoundTripRow{"DefaultLayout",
-                                                      stagetest::gridFromRows(stagetest::kDefaultRows)},
-                                         RoundTripRow{"RandomSeed1", stagetest::randomGrid(1, 3)},
-                                         RoundTripRow{"RandomSeed2", stagetest::randomGrid(2, 0)},
-                                         RoundTripRow{"RandomSeed2024", stagetest::randomGrid(2024, 9)}),
-                         [](const testing::TestParamInfo<RoundTripRow> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Grids, StageRoundTrip,
+    testing::Values(RoundTripRow{"AllGo", allCodes(0)}, RoundTripRow{"AllPillars", allCodes(9)},
+                    RoundTripRow{"DefaultLayout", stagetest::gridFromRows(stagetest::kDefaultRows)},
+                    RoundTripRow{"RandomSeed1", stagetest::randomGrid(1, 3)},
+                    RoundTripRow{"RandomSeed2", stagetest::randomGrid(2, 0)},
+                    RoundTripRow{"RandomSeed2024", stagetest::randomGrid(2024, 9)}),
+    [](const testing::TestParamInfo<RoundTripRow> &info) { return info.param.name; });
 
 TEST_F(StageWrite, ReplacesALongerFileCompletely)
 {
