@@ -9,6 +9,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$root/scripts/deps.sh"
 
+echo "== formatting"
+"$root/scripts/check-format.sh"
+
 build() { # dir, extra cmake args...
     local dir=$1; shift
     cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
