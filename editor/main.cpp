@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "dialogs/info.h"
-#include "dialogs/readme.h"
+#include "dialogs/aboutbox.h"
+#include "dialogs/readmewindow.h"
+#include "editor/mainwindow.h"
 #include "editor/startup.h"
-#include "editor/tform1.h"
 #include "platform/displaycheck.h"
 
 #include <QApplication>
@@ -19,13 +19,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     prepareApplication(app);
 
-    TForm1 Form1;
-    // Owned by the main window's scope and parented to it, so they stack
-    // above it and the read-me window can take its frame size from it.
-    TAboutBox AboutBox(&Form1);
-    TReadMeForm ReadMeForm(&Form1);
-    Form1.setSecondaryWindows(&AboutBox, &ReadMeForm);
+    MainWindow window;
+    // Owned here and parented to the main window, so they stack above it
+    // and the read-me window can take its frame size from it.
+    AboutBox aboutBox(&window);
+    ReadMeWindow readMeWindow(&window);
+    window.setSecondaryWindows(&aboutBox, &readMeWindow);
 
-    Form1.show();
+    window.show();
     return QApplication::exec();
 }

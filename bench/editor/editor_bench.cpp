@@ -3,11 +3,10 @@
 // which is what any drawing of a 440 x 440 frame has to beat. All figures
 // come from one run, so the ratio between them holds on the same machine
 // in the same state.
+#include "editor/mainwindow.h"
 #include "editor/startup.h"
-#include "editor/tform1.h"
 #include "platform/drawarea.h"
 #include "platform/idletimer.h"
-#include "stage/editorstate.h"
 #include "stage/stagegrid.h"
 
 #include <QApplication>
@@ -21,19 +20,34 @@
 
 namespace {
 
+platform::IdleTimer &redrawTimer(const MainWindow &w)
+{
+    return *w.findChild<platform::IdleTimer *>(QStringLiteral("DXTimer1"));
+}
+
+platform::DrawArea &mapView(const MainWindow &w)
+{
+    return *w.findChild<platform::DrawArea *>(QStringLiteral("DXDraw1"));
+}
+
+/// One tick, delivered as the timer delivers it.
+void tick(const MainWindow &w)
+{
+    emit redrawTimer(w).timer(1);
+}
+
 constexpr int kSide = 440;
-constexpr int kCell = 20;
 
 // Closed by main() while the application object still exists.
-std::unique_ptr<TForm1> g_window;
+std::unique_ptr<MainWindow> g_window;
 
 /// One main window for the whole run, shown, with its own timer stopped:
 /// every tick measured is one that a benchmark asked for.
-TForm1 &form()
+MainWindow &window()
 {
     if (!g_window) {
-        g_window = std::make_unique<TForm1>();
-        g_window->DXTimer1->setEnabled(false);
+        g_window = std::make_unique<MainWindow>();
+        redrawTimer(*g_window).setEnabled(false);
         g_window->show();
         QApplication::processEvents();
     }
@@ -87,45 +101,17 @@ void BM_CopyArgb32_QPainter(benchmark::State &state)
 }
 BENCHMARK(BM_CopyArgb32_QPainter);
 
-/// The frame the tick draws, as TForm1's DrawMap draws it: the back buffer
-/// cleared, then all 484 cells from MapData with the window's own picture
-/// list and drawing area (DrawMap is private; this is its loop).
-void BM_DrawMap_frame(benchmark::State &state)
-{
-    TForm1 &w = form();
-    stage::resetEditorState();
-    stage::applyDefaultLayout(MapData);
-    platform::DrawArea &area = *w.DXDraw1;
-    const platform::PictureItem *maptip = w.DXImageList1.find(QStringLiteral("maptip"));
-    if (!maptip || !area.canDraw()) {
-        state.SkipWithError("the window has no map sheet or no colour table");
-        return;
-    }
-    for (auto _ : state) {
-        area.clear();
-        const platform::PictureItem::Target surface(area.backBuffer());
-        for (int r = 0; r < stage::kStageSize; ++r) {
-            for (int c = 0; c < stage::kStageSize; ++c)
-                maptip->draw(surface, QPoint(c * kCell, r * kCell), MapData[c][r]);
-        }
-        benchmark::DoNotOptimize(surface.bits);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_DrawMap_frame);
-
 /// A whole tick with nothing changed: the label, the frame, and a present()
 /// that finds the frame already shown.
 void BM_Tick_identical(benchmark::State &state)
 {
-    TForm1 &w = form();
-    stage::resetEditorState();
-    stage::applyDefaultLayout(MapData);
-    w.DXTimer1Timer(1);
-    const quint64 shownBefore = w.DXDraw1->shownFrames();
+    MainWindow &w = window();
+    w.document().reset();
+    tick(w);
+    const quint64 shownBefore = mapView(w).shownFrames();
     for (auto _ : state)
-        w.DXTimer1Timer(1);
-    if (w.DXDraw1->shownFrames() != shownBefore)
+        tick(w);
+    if (mapView(w).shownFrames() != shownBefore)
         state.SkipWithError("an unchanged frame reached the screen");
 }
 BENCHMARK(BM_Tick_identical);
@@ -134,17 +120,16 @@ BENCHMARK(BM_Tick_identical);
 /// front and asks for a repaint (the repaint itself runs later).
 void BM_Tick_oneCellChanged(benchmark::State &state)
 {
-    TForm1 &w = form();
-    stage::resetEditorState();
-    stage::applyDefaultLayout(MapData);
+    MainWindow &w = window();
+    w.document().reset();
     // Start from the default stage on screen, whatever an earlier run left.
-    w.DXTimer1Timer(1);
-    const quint64 shownBefore = w.DXDraw1->shownFrames();
+    tick(w);
+    const quint64 shownBefore = mapView(w).shownFrames();
     for (auto _ : state) {
-        MapData[10][10] = MapData[10][10] == 4 ? 3 : 4;
-        w.DXTimer1Timer(1);
+        w.document().setChipAt(10, 10, w.document().chipAt(10, 10) == 4 ? 3 : 4);
+        tick(w);
     }
-    if (w.DXDraw1->shownFrames() - shownBefore != static_cast<quint64>(state.iterations()))
+    if (mapView(w).shownFrames() - shownBefore != static_cast<quint64>(state.iterations()))
         state.SkipWithError("a changed frame was not presented");
 }
 BENCHMARK(BM_Tick_oneCellChanged);
@@ -153,14 +138,13 @@ BENCHMARK(BM_Tick_oneCellChanged);
 /// frame into the window's backing store and Qt flushes it.
 void BM_Tick_oneCellChangedPainted(benchmark::State &state)
 {
-    TForm1 &w = form();
-    stage::resetEditorState();
-    stage::applyDefaultLayout(MapData);
-    w.DXTimer1Timer(1);
+    MainWindow &w = window();
+    w.document().reset();
+    tick(w);
     QApplication::processEvents();
     for (auto _ : state) {
-        MapData[10][10] = MapData[10][10] == 4 ? 3 : 4;
-        w.DXTimer1Timer(1);
+        w.document().setChipAt(10, 10, w.document().chipAt(10, 10) == 4 ? 3 : 4);
+        tick(w);
         QApplication::processEvents();
     }
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "dialogs/info.h"
-#include "dialogs/urllabel.h"
+#include "dialogs/aboutbox.h"
+#include "dialogs/linklabel.h"
 #include "platform/formstyle.h"
 #include "testsupport.h"
 
@@ -73,7 +73,7 @@ int wholeInk(const QLabel &label)
 TEST_P(AboutBoxControls, SitWhereTheLayoutSays)
 {
     const ControlRow &row = GetParam();
-    TAboutBox box;
+    AboutBox box;
     auto *w = box.findChild<QWidget *>(QString::fromStdString(row.name));
     ASSERT_NE(w, nullptr);
     ASSERT_NE(w->parentWidget(), nullptr);
@@ -113,15 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlRow{"Label1", "Panel1", {32, 112, 89, 12}, QStringLiteral("The ペルモア")},
                       ControlRow{"Label2", "Panel1", {40, 128, 74, 12}, QStringLiteral("Varnholt")},
                       ControlRow{"Version", "Panel1", {8, 144, 57, 12}, QStringLiteral("Version 3.0")},
-                      ControlRow{"Copyright", "Panel1", {8, 160, 147, 12}, TAboutBox::notice()},
-                      ControlRow{"URLLabel1", "Panel1", {8, 176, 155, 12}, TAboutBox::webAddress()},
-                      ControlRow{"URLLabel2", "Panel1", {8, 192, 159, 12}, TAboutBox::mailAddress()},
+                      ControlRow{"Copyright", "Panel1", {8, 160, 147, 12}, AboutBox::notice()},
+                      ControlRow{"URLLabel1", "Panel1", {8, 176, 155, 12}, AboutBox::webAddress()},
+                      ControlRow{"URLLabel2", "Panel1", {8, 192, 159, 12}, AboutBox::mailAddress()},
                       ControlRow{"OKButton", "AboutBox", {55, 220, 75, 25}, QStringLiteral("OK")}),
     [](const ::testing::TestParamInfo<ControlRow> &info) { return info.param.name; });
 
 TEST(AboutBox, WindowSettings)
 {
-    TAboutBox box;
+    AboutBox box;
     EXPECT_EQ(box.objectName(), QStringLiteral("AboutBox"));
     EXPECT_EQ(box.windowTitle(), QStringLiteral("バージョン情報"));
     EXPECT_FALSE(box.isVisible()) << "built hidden";
@@ -135,14 +135,14 @@ TEST(AboutBox, WindowSettings)
 
     for (const char *name : {"URLLabel1", "URLLabel2"}) {
         SCOPED_TRACE(name);
-        auto *link = box.findChild<TURLLabel *>(QLatin1String(name));
+        auto *link = box.findChild<LinkLabel *>(QLatin1String(name));
         ASSERT_NE(link, nullptr);
         EXPECT_EQ(link->textColor(), QColor(0, 0, 255));
         EXPECT_TRUE(link->executable());
         EXPECT_TRUE(link->hotTrack());
     }
-    EXPECT_TRUE(QUrl(TAboutBox::webAddress()).isValid());
-    EXPECT_EQ(QUrl(TAboutBox::mailAddress()).scheme(), QStringLiteral("mailto"));
+    EXPECT_TRUE(QUrl(AboutBox::webAddress()).isValid());
+    EXPECT_EQ(QUrl(AboutBox::mailAddress()).scheme(), QStringLiteral("mailto"));
 
     auto *ok = box.findChild<QPushButton *>(QStringLiteral("OKButton"));
     ASSERT_NE(ok, nullptr);
@@ -151,7 +151,7 @@ TEST(AboutBox, WindowSettings)
 
 TEST(AboutBox, ShowsTheTitlePictureWhenTheProgramHasOne)
 {
-    TAboutBox box;
+    AboutBox box;
     auto *image = box.findChild<QLabel *>(QStringLiteral("Image1"));
     ASSERT_NE(image, nullptr);
     if (!QFile::exists(QStringLiteral(":/images/title.png")))
@@ -169,7 +169,7 @@ struct CloseCase {
 };
 
 // Whatever the control table of a box is, as text, to compare two showings.
-QStringList snapshot(const TAboutBox &box)
+QStringList snapshot(const AboutBox &box)
 {
     QStringList rows;
     for (const QWidget *w : box.findChildren<QWidget *>()) {
@@ -199,7 +199,7 @@ void PrintTo(const CloseCase &c, std::ostream *os)
 class AboutBoxCloses : public ::testing::TestWithParam<CloseCase>
 {
 protected:
-    void close(TAboutBox &box)
+    void close(AboutBox &box)
     {
         switch (GetParam().how) {
         case CloseBy::ReturnKey:
@@ -218,7 +218,7 @@ protected:
 
 TEST_P(AboutBoxCloses, WithResultOKAndReopensTheSame)
 {
-    TAboutBox box;
+    AboutBox box;
     const QStringList before = snapshot(box);
     for (int showing = 1; showing <= 2; ++showing) {
         SCOPED_TRACE(showing);
@@ -249,8 +249,8 @@ INSTANTIATE_TEST_SUITE_P(Ways, AboutBoxCloses,
 TEST(AboutBox, LinkThatCannotOpenLeavesTheBoxAsItIs)
 {
     OpenRecorder recorder(false);
-    TAboutBox box;
-    auto *mail = box.findChild<TURLLabel *>(QStringLiteral("URLLabel2"));
+    AboutBox box;
+    auto *mail = box.findChild<LinkLabel *>(QStringLiteral("URLLabel2"));
     ASSERT_NE(mail, nullptr);
 
     bool stillOpen = false;
@@ -268,7 +268,7 @@ TEST(AboutBox, LinkThatCannotOpenLeavesTheBoxAsItIs)
     });
     EXPECT_EQ(box.exec(), QDialog::Accepted);
     ASSERT_EQ(recorder.opened.size(), 1u);
-    EXPECT_EQ(recorder.opened[0], QUrl(TAboutBox::mailAddress()));
+    EXPECT_EQ(recorder.opened[0], QUrl(AboutBox::mailAddress()));
     EXPECT_EQ(pressedColour, QColor(255, 0, 0));
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(modal, &box) << "something else came up over the box";

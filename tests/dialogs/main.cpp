@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "dialogs/urllabel.h"
+#include "dialogs/linklabel.h"
 
 #include <QApplication>
 #include <QUrl>
@@ -13,7 +13,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // No test may start a real browser or mail program, even by accident.
-    TURLLabel::setOpener([](const QUrl &) { return false; });
+    LinkLabel::setOpener([](const QUrl &) { return false; });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Renders the about box and the read-me window to PNG files, for the docs:
 //   QT_QPA_PLATFORM=offscreen dialogs_screenshots <output folder>
-#include "dialogs/info.h"
-#include "dialogs/readme.h"
+#include "dialogs/aboutbox.h"
+#include "dialogs/readmewindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,8 +27,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-    TAboutBox about;
-    TReadMeForm readMe;
+    AboutBox about;
+    ReadMeWindow readMe;
     const bool ok = save(about, out.filePath(QStringLiteral("about-box.png")))
         && save(readMe, out.filePath(QStringLiteral("readme-window.png")));
     return ok ? 0 : 1;

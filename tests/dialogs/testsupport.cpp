@@ -30,7 +30,7 @@ bool PaintCounter::eventFilter(QObject *, QEvent *event)
 
 OpenRecorder::OpenRecorder(bool answer)
 {
-    m_previous = TURLLabel::setOpener([this, answer](const QUrl &url) {
+    m_previous = LinkLabel::setOpener([this, answer](const QUrl &url) {
         opened.push_back(url);
         return answer;
     });
@@ -38,5 +38,5 @@ OpenRecorder::OpenRecorder(bool answer)
 
 OpenRecorder::~OpenRecorder()
 {
-    TURLLabel::setOpener(m_previous);
+    LinkLabel::setOpener(m_previous);
 }

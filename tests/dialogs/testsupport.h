@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "dialogs/urllabel.h"
+#include "dialogs/linklabel.h"
 
 /// Runs the event loop until pred() holds or timeoutMs has passed.
 bool waitFor(const std::function<bool()> &pred, int timeoutMs = 2000);
@@ -36,5 +36,5 @@ public:
     std::vector<QUrl> opened;
 
 private:
-    TURLLabel::Opener m_previous;
+    LinkLabel::Opener m_previous;
 };

@@ -10,7 +10,7 @@ TITLE = "The ペルモアVarnholt ver.3.0"
 CLIENT_WIDTH, CLIENT_HEIGHT = 640, 460
 CELL = 20
 
-# Where the palette sits in the client area: Panel1 at (441, 0), GroupBox1
+# Where the palette sits in the client area: the side panel at (441, 0), its box
 # at (1, 1) inside it, the pictures at (24 + 32k, 24) and (24 + 32(k - 5), 64)
 # inside the group box.
 PALETTE_ORIGIN = (441 + 1, 0 + 1)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "editor/tform1.h"
+#include "editor/mainwindow.h"
 #include "scriptedfiledialog.h"
 
 #include <QImage>
@@ -32,7 +32,7 @@ protected:
     const QImage &backFrame() const;
     const QImage &frontFrame() const;
 
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> window;
     DialogScript dialogs;
     QStringList errors;
 };

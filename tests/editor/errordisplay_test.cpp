@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "mainwindowparts.h"
 #include "modalwatch.h"
 
-#include "editor/tform1.h"
+#include "editor/mainwindow.h"
 #include "platform/idletimer.h"
 #include "scriptedfiledialog.h"
-#include "stage/editorstate.h"
+#include "stage/stagedocument.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -29,17 +30,16 @@ struct SeenBox {
 // the command returns once it is acknowledged.
 TEST(ErrorBox, ShowsTheMessageUnderTheApplicationTitle)
 {
-    stage::resetEditorState();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString missing = dir.filePath(u"missing.st2"_s);
     {
-        TForm1 form;
-        form.DXTimer1->setEnabled(false);
+        MainWindow window;
+        windowparts::redrawTimer(window)->setEnabled(false);
         DialogScript script;
         script.answers.push_back(missing);
-        form.setFileDialogs(std::make_unique<ScriptedFileDialog>(u"OpenDialog1"_s, &script),
-                            std::make_unique<ScriptedFileDialog>(u"SaveDialog1"_s, &script));
+        window.setFileDialogs(std::make_unique<ScriptedFileDialog>(u"OpenDialog1"_s, &script),
+                              std::make_unique<ScriptedFileDialog>(u"SaveDialog1"_s, &script));
 
         SeenBox box;
         ModalWatch watch([&box](QWidget *modal) {
@@ -56,17 +56,16 @@ TEST(ErrorBox, ShowsTheMessageUnderTheApplicationTitle)
                    messageBox->parentWidget()};
             messageBox->button(QMessageBox::Ok)->click();
         });
-        form.Open2->trigger();
+        windowparts::action(window, "Open2")->trigger();
 
         ASSERT_TRUE(box.seen) << "no message box";
         EXPECT_EQ(box.title, u"Varnhlot3"_s);
         EXPECT_EQ(box.text, u"ファイル "_s + missing + u" は開けません."_s);
         EXPECT_EQ(box.icon, QMessageBox::Critical);
         EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        EXPECT_EQ(box.parent, &form);
+        EXPECT_EQ(box.parent, &window);
         EXPECT_EQ(script.asked, QStringList{u"OpenDialog1"_s});
     }
-    stage::resetEditorState();
 }
 
 } // namespace

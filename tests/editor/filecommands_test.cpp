@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editorfixture.h"
+#include "mainwindowparts.h"
 
-#include "stage/editorstate.h"
+#include "stage/stagedocument.h"
 #include "stage/stagefile.h"
 #include "tests/stage/filesizelimit.h"
 #include "tests/stage/stagetestdata.h"
@@ -39,16 +40,16 @@ enum class StageAfter {
     Kept,     // as before the command
     Default,  // the default layout
     Opened,   // kOpenedRows
-    AsInFile, // the map digits of the file CurrentFileName names
+    AsInFile, // the map digits of the file window->document().fileName() names
 };
 
-QAction *actionFor(const TForm1 &form, Command command)
+QAction *actionFor(const MainWindow &window, Command command)
 {
     switch (command) {
-    case Command::New: return form.Open1;
-    case Command::Open: return form.Open2;
-    case Command::Save: return form.Save2;
-    case Command::SaveAs: return form.Save1;
+    case Command::New: return windowparts::action(window, "Open1");
+    case Command::Open: return windowparts::action(window, "Open2");
+    case Command::Save: return windowparts::action(window, "Save2");
+    case Command::SaveAs: return windowparts::action(window, "Save1");
     }
     return nullptr;
 }
@@ -116,9 +117,8 @@ struct Step {
     Asks asks = Asks::Nothing;
     const char *answer = nullptr; // the file chosen in the dialog; nullptr: Cancel
     const char *writes = nullptr; // the file this step writes; nullptr: none
-    const char *current = "";     // CurrentFileName and Edit1 afterwards
-    bool resetsTip = false;       // SelectedTip back to 0
-    int saveMode = 0;
+    const char *current = "";     // the file name and the path field afterwards
+    bool resetsTip = false;       // the selection back to chip 0
     StageAfter stage = StageAfter::Kept;
 };
 
@@ -148,7 +148,7 @@ TEST_P(FileCommands, KeepTheDocumentStateAndWriteWhereTheyShould)
         const int tip = 1 + int(i % 9);
         pick(tip);
         clickMap(QPointF(30 + 20 * double(i), 50));
-        const stage::Grid before = MapData;
+        const stage::Grid before = window->document().grid();
         const auto filesBefore = folder.contents();
 
         dialogs.asked.clear();
@@ -156,7 +156,7 @@ TEST_P(FileCommands, KeepTheDocumentStateAndWriteWhereTheyShould)
             dialogs.answers.push_back(step.answer ? std::optional<QString>(folder.path(step.answer))
                                                   : std::nullopt);
         }
-        actionFor(*form, step.command)->trigger();
+        actionFor(*window, step.command)->trigger();
 
         EXPECT_EQ(dialogs.asked, askedList(step.asks));
         EXPECT_TRUE(dialogs.answers.empty()) << "a dialog that should have been asked was not";
@@ -165,23 +165,24 @@ TEST_P(FileCommands, KeepTheDocumentStateAndWriteWhereTheyShould)
 
         auto expectedFiles = filesBefore;
         if (step.writes)
-            expectedFiles[QString::fromUtf8(step.writes)] = stage::stageLine(MapData);
+            expectedFiles[QString::fromUtf8(step.writes)] = stage::stageLine(window->document().grid());
         EXPECT_EQ(folder.contents(), expectedFiles);
 
-        EXPECT_EQ(CurrentFileName, folder.path(step.current));
-        EXPECT_EQ(form->Edit1->text(), folder.path(step.current));
-        EXPECT_EQ(SelectedTip, step.resetsTip ? 0 : tip);
-        EXPECT_EQ(SaveMode, step.saveMode);
+        EXPECT_EQ(window->document().fileName(), folder.path(step.current));
+        EXPECT_EQ(windowparts::pathField(*window)->text(), folder.path(step.current));
+        EXPECT_EQ(window->document().selectedChip(), step.resetsTip ? 0 : tip);
         switch (step.stage) {
-        case StageAfter::Kept: EXPECT_TRUE(stagetest::sameGrid(MapData, before)); break;
+        case StageAfter::Kept: EXPECT_TRUE(stagetest::sameGrid(window->document().grid(), before)); break;
         case StageAfter::Default:
-            EXPECT_TRUE(stagetest::sameGrid(MapData, stagetest::gridFromRows(stagetest::kDefaultRows)));
+            EXPECT_TRUE(stagetest::sameGrid(window->document().grid(),
+                                            stagetest::gridFromRows(stagetest::kDefaultRows)));
             break;
         case StageAfter::Opened:
-            EXPECT_TRUE(stagetest::sameGrid(MapData, stagetest::gridFromRows(kOpenedRows)));
+            EXPECT_TRUE(stagetest::sameGrid(window->document().grid(), stagetest::gridFromRows(kOpenedRows)));
             break;
         case StageAfter::AsInFile:
-            EXPECT_EQ(stagetest::mapDigits(MapData), stagetest::readBytes(CurrentFileName).left(484));
+            EXPECT_EQ(stagetest::mapDigits(window->document().grid()),
+                      stagetest::readBytes(window->document().fileName()).left(484));
             break;
         }
     }
@@ -201,11 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
             "SaveAtStartAsksEveryTime",
             {{.command = Command::Save, .asks = Asks::SaveDialog, .answer = "new.st2", .writes = "new.st2"},
              {.command = Command::Save, .asks = Asks::SaveDialog, .answer = "new.st2", .writes = "new.st2"}}},
-        Scenario{
-            "SaveAfterOpenOverwritesSilently",
-            {kOpenTheFile,
-             {.command = Command::Save, .writes = "opened.st2", .current = "opened.st2", .saveMode = 1},
-             {.command = Command::Save, .writes = "opened.st2", .current = "opened.st2", .saveMode = 1}}},
+        Scenario{"SaveAfterOpenOverwritesSilently",
+                 {kOpenTheFile,
+                  {.command = Command::Save, .writes = "opened.st2", .current = "opened.st2"},
+                  {.command = Command::Save, .writes = "opened.st2", .current = "opened.st2"}}},
         Scenario{"SaveAsDoesNotMoveTheDocument",
                  {kOpenTheFile,
                   {.command = Command::SaveAs,
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                    .answer = "copy.st2",
                    .writes = "copy.st2",
                    .current = "opened.st2"},
-                  {.command = Command::Save, .writes = "opened.st2", .current = "opened.st2", .saveMode = 1},
+                  {.command = Command::Save, .writes = "opened.st2", .current = "opened.st2"},
                   {.command = Command::SaveAs,
                    .asks = Asks::SaveDialog,
                    .answer = "copy.st2",
@@ -229,8 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{
             "NewForgetsTheFile",
             {kOpenTheFile,
-             {.command = Command::Save, .writes = "opened.st2", .current = "opened.st2", .saveMode = 1},
-             {.command = Command::New, .resetsTip = true, .saveMode = 1, .stage = StageAfter::Default},
+             {.command = Command::Save, .writes = "opened.st2", .current = "opened.st2"},
+             {.command = Command::New, .resetsTip = true, .stage = StageAfter::Default},
              {.command = Command::Save, .asks = Asks::SaveDialog, .answer = "new.st2", .writes = "new.st2"}}},
         Scenario{"OpenAnotherFileReplacesTheWholeStage",
                  {kOpenTheFile,
@@ -245,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
                    .current = "copy.st2",
                    .resetsTip = true,
                    .stage = StageAfter::AsInFile},
-                  {.command = Command::Save, .writes = "copy.st2", .current = "copy.st2", .saveMode = 1}}},
+                  {.command = Command::Save, .writes = "copy.st2", .current = "copy.st2"}}},
         Scenario{"CancelChangesNothing",
                  {{.command = Command::Open, .asks = Asks::OpenDialog},
                   {.command = Command::Save, .asks = Asks::SaveDialog},
@@ -284,15 +284,14 @@ TEST_P(FailedCommands, ShowTheMessageAndChangeNothing)
     const FailureRow &row = GetParam();
     StageFolder folder;
     dialogs.answers.push_back(folder.path("opened.st2"));
-    form->Open2->trigger();
-    form->Save2->trigger();
+    windowparts::action(*window, "Open2")->trigger();
+    windowparts::action(*window, "Save2")->trigger();
     pick(7);
     clickMap(QPointF(210, 210));
     ASSERT_EQ(errors, QStringList());
-    ASSERT_EQ(CurrentFileName, folder.path("opened.st2"));
-    ASSERT_EQ(SaveMode, 1);
+    ASSERT_EQ(window->document().fileName(), folder.path("opened.st2"));
 
-    const stage::Grid stageBefore = MapData;
+    const stage::Grid stageBefore = window->document().grid();
     const auto filesBefore = folder.contents();
     dialogs.asked.clear();
     if (row.answer)
@@ -303,7 +302,7 @@ TEST_P(FailedCommands, ShowTheMessageAndChangeNothing)
             limit.emplace(100);
             ASSERT_TRUE(limit->active());
         }
-        actionFor(*form, row.command)->trigger();
+        actionFor(*window, row.command)->trigger();
     }
 
     const QString concerned = folder.path(row.answer ? row.answer : "opened.st2");
@@ -311,11 +310,10 @@ TEST_P(FailedCommands, ShowTheMessageAndChangeNothing)
     EXPECT_EQ(dialogs.asked,
               askedList(row.answer ? (row.command == Command::Open ? Asks::OpenDialog : Asks::SaveDialog)
                                    : Asks::Nothing));
-    EXPECT_TRUE(stagetest::sameGrid(MapData, stageBefore));
-    EXPECT_EQ(CurrentFileName, folder.path("opened.st2"));
-    EXPECT_EQ(form->Edit1->text(), folder.path("opened.st2"));
-    EXPECT_EQ(SelectedTip, 7);
-    EXPECT_EQ(SaveMode, 1);
+    EXPECT_TRUE(stagetest::sameGrid(window->document().grid(), stageBefore));
+    EXPECT_EQ(window->document().fileName(), folder.path("opened.st2"));
+    EXPECT_EQ(windowparts::pathField(*window)->text(), folder.path("opened.st2"));
+    EXPECT_EQ(window->document().selectedChip(), 7);
     EXPECT_EQ(folder.contents(), filesBefore);
 }
 

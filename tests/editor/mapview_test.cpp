@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "editorfixture.h"
+#include "mainwindowparts.h"
 #include "windowsupport.h"
 
 #include "platform/drawarea.h"
 #include "platform/idletimer.h"
-#include "stage/editorstate.h"
+#include "stage/stagedocument.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -27,12 +28,12 @@ bool isWall(int c, int r)
 
 TEST_F(EditorFixture, FirstTickDrawsTheDefaultStageFromTheSheet)
 {
-    EXPECT_EQ(form->Label1->text(), u"GOチップ"_s);
-    EXPECT_EQ(form->DXDraw1->shownFrames(), 0u);
+    EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), u"GOチップ"_s);
+    EXPECT_EQ(windowparts::mapView(*window)->shownFrames(), 0u);
 
     tick();
-    EXPECT_EQ(form->Label1->text(), u"GO!チップ"_s);
-    EXPECT_EQ(form->DXDraw1->shownFrames(), 1u);
+    EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), u"GO!チップ"_s);
+    EXPECT_EQ(windowparts::mapView(*window)->shownFrames(), 1u);
     EXPECT_EQ(frontFrame(), backFrame());
     for (int r = 0; r < 22; ++r) {
         for (int c = 0; c < 22; ++c) {
@@ -47,7 +48,7 @@ TEST_F(EditorFixture, EveryCodeIsDrawnWithItsOwnPattern)
 {
     for (int r = 0; r < 22; ++r)
         for (int c = 0; c < 22; ++c)
-            MapData[c][r] = (c + 3 * r) % 10;
+            window->document().setChipAt(c, r, (c + 3 * r) % 10);
     tick();
     for (int r = 0; r < 22; ++r)
         for (int c = 0; c < 22; ++c)
@@ -60,14 +61,14 @@ TEST_F(EditorFixture, ChangedCellShowsAtTheNextTickNotBefore)
     tick();
     pick(9);
     clickMap(QPointF(5 * 20 + 7, 7 * 20 + 7));
-    ASSERT_EQ(MapData[5][7], 9);
+    ASSERT_EQ(window->document().chipAt(5, 7), 9);
     EXPECT_EQ(cellOf(frontFrame(), 5, 7), sheetPattern(3));
     EXPECT_EQ(cellOf(backFrame(), 5, 7), sheetPattern(3));
 
     tick();
     EXPECT_EQ(cellOf(frontFrame(), 5, 7), sheetPattern(9));
     EXPECT_EQ(cellOf(frontFrame(), 4, 7), sheetPattern(3));
-    EXPECT_EQ(form->DXDraw1->shownFrames(), 2u);
+    EXPECT_EQ(windowparts::mapView(*window)->shownFrames(), 2u);
 }
 
 class CodesWithoutAPattern : public EditorFixture, public ::testing::WithParamInterface<int>
@@ -80,8 +81,8 @@ TEST_P(CodesWithoutAPattern, DrawNothingAndLeaveNothingOver)
 {
     tick();
     ASSERT_EQ(cellOf(frontFrame(), 5, 7), sheetPattern(3));
-    MapData[5][7] = GetParam();
-    MapData[0][0] = GetParam();
+    window->document().setChipAt(5, 7, GetParam());
+    window->document().setChipAt(0, 0, GetParam());
 
     tick();
     EXPECT_TRUE(cellIsBlack(frontFrame(), 5, 7));
@@ -106,20 +107,21 @@ class PalettePick : public EditorFixture, public ::testing::WithParamInterface<C
 {
 };
 
-TEST_P(PalettePick, SetsSelectedTipAndTheLabelFollowsAtTheNextTick)
+TEST_P(PalettePick, SelectsTheChipAndTheLabelFollowsAtTheNextTick)
 {
     const ChipRow &row = GetParam();
     tick();
-    const stage::Grid before = MapData;
+    const stage::Grid before = window->document().grid();
 
     pick(row.code);
-    EXPECT_EQ(SelectedTip, row.code);
-    EXPECT_EQ(form->Label1->text(), u"GO!チップ"_s) << "the label changed at the click";
-    EXPECT_EQ(MapData, before) << "picking a chip changed the stage";
+    EXPECT_EQ(window->document().selectedChip(), row.code);
+    EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), u"GO!チップ"_s)
+        << "the label changed at the click";
+    EXPECT_EQ(window->document().grid(), before) << "picking a chip changed the stage";
 
     tick();
-    EXPECT_EQ(form->Label1->text(), row.name);
-    EXPECT_EQ(SelectedTip, row.code);
+    EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), row.name);
+    EXPECT_EQ(window->document().selectedChip(), row.code);
 }
 
 INSTANTIATE_TEST_SUITE_P(Chips, PalettePick,
@@ -130,24 +132,24 @@ INSTANTIATE_TEST_SUITE_P(Chips, PalettePick,
                                            ChipRow{8, u"落下点"_s}, ChipRow{9, u"コンクリート柱"_s}),
                          [](const auto &info) { return "tip" + std::to_string(info.param.code); });
 
-class SelectedTipOutOfRange : public EditorFixture, public ::testing::WithParamInterface<int>
+class SelectionOutsideTheChipCodes : public EditorFixture, public ::testing::WithParamInterface<int>
 {
 };
 
-TEST_P(SelectedTipOutOfRange, LeavesTheLabelButStillDraws)
+TEST_P(SelectionOutsideTheChipCodes, LeavesTheLabelButStillDraws)
 {
     pick(4);
     tick();
-    ASSERT_EQ(form->Label1->text(), u"雪だるま"_s);
+    ASSERT_EQ(windowparts::selectedChipLabel(*window)->text(), u"雪だるま"_s);
 
-    SelectedTip = GetParam();
-    MapData[3][3] = 7;
+    window->document().selectChip(GetParam());
+    window->document().setChipAt(3, 3, 7);
     tick();
-    EXPECT_EQ(form->Label1->text(), u"雪だるま"_s);
+    EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), u"雪だるま"_s);
     EXPECT_EQ(cellOf(frontFrame(), 3, 3), sheetPattern(7));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, SelectedTipOutOfRange, ::testing::Values(-1, 10, INT_MIN, INT_MAX));
+INSTANTIATE_TEST_SUITE_P(Values, SelectionOutsideTheChipCodes, ::testing::Values(-1, 10, INT_MIN, INT_MAX));
 
 // With the real timer running: the window ticks by itself while the
 // application is active, and not at all while it is inactive.
@@ -156,44 +158,47 @@ class LiveMapView : public EditorFixture
 protected:
     void SetUp() override
     {
-        form->DXTimer1->setEnabled(true);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return form->DXDraw1->shownFrames() > 0; }));
+        windowparts::redrawTimer(*window)->setEnabled(true);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return windowparts::mapView(*window)->shownFrames() > 0; }));
     }
 };
 
 TEST_F(LiveMapView, TicksByItselfAndShowsTheFrameInTheWindow)
 {
-    EXPECT_TRUE(QTest::qWaitFor([this] { return form->Label1->text() == u"GO!チップ"_s; }));
-    const QImage shown = form->DXDraw1->grab().toImage();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return windowparts::selectedChipLabel(*window)->text() == u"GO!チップ"_s; }));
+    const QImage shown = windowparts::mapView(*window)->grab().toImage();
     EXPECT_EQ(cellOf(shown, 0, 0), sheetPattern(4));
     EXPECT_EQ(cellOf(shown, 10, 10), sheetPattern(3));
 
     pick(5);
     clickMap(QPointF(10 * 20 + 3, 10 * 20 + 3));
     EXPECT_TRUE(QTest::qWaitFor([this] { return cellOf(frontFrame(), 10, 10) == sheetPattern(5); }));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return form->Label1->text() == u"灯油"_s; }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return windowparts::selectedChipLabel(*window)->text() == u"灯油"_s; }));
 }
 
 TEST_F(LiveMapView, NothingChangesOnScreenWhileInactive)
 {
     emit qApp->applicationStateChanged(Qt::ApplicationInactive);
-    const quint64 frames = form->DXDraw1->shownFrames();
-    const QString label = form->Label1->text();
+    const quint64 frames = windowparts::mapView(*window)->shownFrames();
+    const QString label = windowparts::selectedChipLabel(*window)->text();
 
     pick(9);
     clickMap(QPointF(5 * 20 + 10, 7 * 20 + 10));
-    ASSERT_EQ(MapData[5][7], 9);
+    ASSERT_EQ(window->document().chipAt(5, 7), 9);
     QTest::qWait(100);
-    EXPECT_EQ(form->DXDraw1->shownFrames(), frames);
+    EXPECT_EQ(windowparts::mapView(*window)->shownFrames(), frames);
     EXPECT_EQ(cellOf(frontFrame(), 5, 7), sheetPattern(3));
-    EXPECT_EQ(cellOf(form->DXDraw1->grab().toImage(), 5, 7), sheetPattern(3));
-    EXPECT_EQ(form->Label1->text(), label);
+    EXPECT_EQ(cellOf(windowparts::mapView(*window)->grab().toImage(), 5, 7), sheetPattern(3));
+    EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), label);
 
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_TRUE(QTest::qWaitFor([this] { return cellOf(frontFrame(), 5, 7) == sheetPattern(9); }));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return form->Label1->text() == u"コンクリート柱"_s; }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return windowparts::selectedChipLabel(*window)->text() == u"コンクリート柱"_s; }));
 }
 
 } // namespace

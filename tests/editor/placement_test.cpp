@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "editorfixture.h"
+#include "mainwindowparts.h"
 
 #include "platform/drawarea.h"
-#include "stage/editorstate.h"
+#include "stage/stagedocument.h"
 #include "tests/platform/mousesteps.h"
 #include "tests/stage/stagetestdata.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 enum class Via {
     Mouse,   // press and release delivered to the drawing area
-    Handler, // DXDraw1Click called with the position, as if the area had let it through
+    Handler, // the map view's clicked signal sent with the position, as if the view had let it through
 };
 
 struct PlaceRow {
@@ -56,18 +57,18 @@ TEST_P(Placement, PutsTheSelectedChipIntoTheCellUnderTheClick)
 {
     const PlaceRow &row = GetParam();
     pick(9);
-    const stage::Grid before = MapData;
+    const stage::Grid before = window->document().grid();
 
     if (row.via == Via::Mouse)
-        sendMouseSteps(*form->DXDraw1, row.events);
+        sendMouseSteps(*windowparts::mapView(*window), row.events);
     else
-        form->DXDraw1Click(row.events.back().pos);
+        emit windowparts::mapView(*window)->clicked(row.events.back().pos);
 
     stage::Grid expected = before;
     if (row.cell)
         expected[row.cell->x()][row.cell->y()] = 9;
-    EXPECT_TRUE(stagetest::sameGrid(MapData, expected));
-    EXPECT_EQ(SelectedTip, 9) << "clicking the map changed the selected chip";
+    EXPECT_TRUE(stagetest::sameGrid(window->document().grid(), expected));
+    EXPECT_EQ(window->document().selectedChip(), 9) << "clicking the map changed the selected chip";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,14 +116,14 @@ TEST_F(EditorFixture, SameChipTwiceChangesNothingMoreAndAnotherChipReplacesIt)
 {
     pick(6);
     clickMap(QPointF(45, 45));
-    const stage::Grid once = MapData;
-    EXPECT_EQ(MapData[2][2], 6);
+    const stage::Grid once = window->document().grid();
+    EXPECT_EQ(window->document().chipAt(2, 2), 6);
     clickMap(QPointF(45, 45));
-    EXPECT_TRUE(stagetest::sameGrid(MapData, once));
+    EXPECT_TRUE(stagetest::sameGrid(window->document().grid(), once));
 
     pick(0);
     clickMap(QPointF(45, 45));
-    EXPECT_EQ(MapData[2][2], 0);
+    EXPECT_EQ(window->document().chipAt(2, 2), 0);
 }
 
 } // namespace

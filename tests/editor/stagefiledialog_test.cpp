@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include "mainwindowparts.h"
 #include "modalwatch.h"
 
+#include "editor/mainwindow.h"
 #include "editor/stagefiledialog.h"
-#include "editor/tform1.h"
 #include "platform/idletimer.h"
-#include "stage/editorstate.h"
+#include "stage/stagedocument.h"
 #include "tests/stage/stagetestdata.h"
 
 #include <QAbstractButton>
@@ -183,11 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
 // The window's own dialogs, reached through its menu.
 TEST(StageFileDialogInTheWindow, OpenOffersNothingAndSaveOffersStagedata)
 {
-    stage::resetEditorState();
     {
-        TForm1 form;
-        form.DXTimer1->setEnabled(false);
-        for (QAction *action : {form.Open2, form.Save1}) {
+        MainWindow window;
+        windowparts::redrawTimer(window)->setEnabled(false);
+        for (QAction *action : {windowparts::action(window, "Open2"), windowparts::action(window, "Save1")}) {
             SeenDialog seen;
             ModalWatch watch([&seen](QWidget *modal) {
                 if (auto *fileDialog = qobject_cast<QFileDialog *>(modal))
@@ -196,7 +196,7 @@ TEST(StageFileDialogInTheWindow, OpenOffersNothingAndSaveOffersStagedata)
             });
             action->trigger();
             ASSERT_TRUE(seen.seen) << action->objectName().toStdString();
-            if (action == form.Open2) {
+            if (action == windowparts::action(window, "Open2")) {
                 EXPECT_EQ(seen.objectName, u"OpenDialog1"_s);
                 EXPECT_EQ(seen.acceptMode, QFileDialog::AcceptOpen);
                 EXPECT_EQ(seen.fileName, QString());
@@ -206,10 +206,9 @@ TEST(StageFileDialogInTheWindow, OpenOffersNothingAndSaveOffersStagedata)
                 EXPECT_EQ(seen.fileName, u"stagedata.st2"_s);
             }
         }
-        EXPECT_TRUE(CurrentFileName.isEmpty());
-        EXPECT_TRUE(form.Edit1->text().isEmpty());
+        EXPECT_TRUE(window.document().fileName().isEmpty());
+        EXPECT_TRUE(windowparts::pathField(window)->text().isEmpty());
     }
-    stage::resetEditorState();
 }
 
 } // namespace

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "editorfixture.h"
+#include "mainwindowparts.h"
 #include "windowsupport.h"
 
 #include "platform/clickablepicture.h"
 #include "platform/drawarea.h"
 #include "platform/panel.h"
-#include "stage/editorstate.h"
+#include "stage/stagedocument.h"
 #include "stage/stagefile.h"
 #include "tests/stage/stagetestdata.h"
 
@@ -67,11 +68,11 @@ class WindowControls : public EditorFixture, public ::testing::WithParamInterfac
 TEST_P(WindowControls, SitWhereTheLayoutSays)
 {
     const ControlRow &row = GetParam();
-    auto *w = form->findChild<QWidget *>(QString::fromStdString(row.name));
+    auto *w = window->findChild<QWidget *>(QString::fromStdString(row.name));
     ASSERT_NE(w, nullptr);
     const QWidget *parent = QByteArrayView(row.parent) == "Form1"
-        ? form->centralWidget()
-        : form->findChild<QWidget *>(QString::fromLatin1(row.parent));
+        ? window->centralWidget()
+        : window->findChild<QWidget *>(QString::fromLatin1(row.parent));
     ASSERT_NE(parent, nullptr);
     EXPECT_EQ(w->parentWidget(), parent);
 
@@ -117,42 +118,47 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EditorFixture, MainWindowIsAFixedClientAreaBelowTheMenuBar)
 {
-    EXPECT_EQ(form->objectName(), u"Form1"_s);
-    EXPECT_EQ(form->windowTitle(), u"The ペルモアVarnholt ver.3.0"_s);
-    EXPECT_EQ(form->pos(), QPoint(202, 103));
-    EXPECT_EQ(form->minimumSize(), form->maximumSize()) << "the window can be resized";
+    EXPECT_EQ(window->objectName(), u"Form1"_s);
+    EXPECT_EQ(window->windowTitle(), u"The ペルモアVarnholt ver.3.0"_s);
+    EXPECT_EQ(window->pos(), QPoint(202, 103));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the window can be resized";
 
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    const QWidget *client = form->centralWidget();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QWidget *client = window->centralWidget();
     ASSERT_NE(client, nullptr);
     EXPECT_EQ(client->size(), QSize(640, 460));
-    EXPECT_EQ(client->y(), form->menuBar()->geometry().bottom() + 1);
-    EXPECT_EQ(form->size(), QSize(640, 460 + form->menuBar()->height()));
-    EXPECT_EQ(form->pos(), QPoint(202, 103));
+    EXPECT_EQ(client->y(), window->menuBar()->geometry().bottom() + 1);
+    EXPECT_EQ(window->size(), QSize(640, 460 + window->menuBar()->height()));
+    EXPECT_EQ(window->pos(), QPoint(202, 103));
 }
 
 TEST_F(EditorFixture, PalettePicturesAreTheSheetsPatterns)
 {
     for (int code = 0; code < 10; ++code) {
-        ASSERT_NE(form->tips[code], nullptr);
-        EXPECT_EQ(form->tips[code]->objectName(), QStringLiteral("tip%1").arg(code));
-        EXPECT_EQ(form->tips[code]->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+        ASSERT_NE(windowparts::palettePicture(*window, code), nullptr);
+        EXPECT_EQ(windowparts::palettePicture(*window, code)->objectName(),
+                  QStringLiteral("tip%1").arg(code));
+        EXPECT_EQ(windowparts::palettePicture(*window, code)
+                      ->pixmap()
+                      .toImage()
+                      .convertToFormat(QImage::Format_RGB32),
                   sheetPattern(code))
             << "tip" << code;
     }
-    EXPECT_EQ(form->Image1->pixmap().size(), QSize(100, 48));
+    EXPECT_EQ(windowparts::logo(*window)->pixmap().size(), QSize(100, 48));
 }
 
 TEST_F(EditorFixture, PathFieldIsAnEmptyDisabledReadOnlyField)
 {
-    EXPECT_FALSE(form->Edit1->isEnabled());
-    EXPECT_TRUE(form->Edit1->isReadOnly());
-    EXPECT_TRUE(form->Edit1->text().isEmpty());
+    EXPECT_FALSE(windowparts::pathField(*window)->isEnabled());
+    EXPECT_TRUE(windowparts::pathField(*window)->isReadOnly());
+    EXPECT_TRUE(windowparts::pathField(*window)->text().isEmpty());
 
     // White text on black, as it is painted.
-    form->Edit1->setText(u"/stages/面1.st2"_s);
-    const QImage shot = form->Edit1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    windowparts::pathField(*window)->setText(u"/stages/面1.st2"_s);
+    const QImage shot
+        = windowparts::pathField(*window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(QColor(shot.pixel(shot.width() - 5, shot.height() / 2)), kBlack);
     // Smoothed glyphs are grey at their edges; only white text has pixels
     // this light at their cores.
@@ -181,7 +187,7 @@ TEST_F(EditorFixture, MenuBarHoldsTwoMenusInOrderWithoutShortcuts)
         {{"N3", u"その他(&O)"_s}, {{"ReadMeR1", u"ReadMe(&R)"_s}, {"About1", u"バージョン情報(&V)"_s}}},
     };
 
-    const QList<QAction *> menus = form->menuBar()->actions();
+    const QList<QAction *> menus = window->menuBar()->actions();
     ASSERT_EQ(menus.size(), qsizetype(expected.size()));
     int separators = 0;
     for (std::size_t m = 0; m < expected.size(); ++m) {
@@ -205,13 +211,17 @@ TEST_F(EditorFixture, MenuBarHoldsTwoMenusInOrderWithoutShortcuts)
     EXPECT_EQ(separators, 1);
 
     // The public pointers are the menu's own items.
-    EXPECT_EQ(form->File1->menuAction(), menus[0]);
-    EXPECT_EQ(form->N3->menuAction(), menus[1]);
-    EXPECT_EQ(form->File1->actions(),
-              (QList<QAction *>{form->Open1, form->Open2, form->Save2, form->Save1, form->N1, form->N2}));
-    EXPECT_EQ(form->N3->actions(), (QList<QAction *>{form->ReadMeR1, form->About1}));
+    EXPECT_EQ(windowparts::menu(*window, "File1")->menuAction(), menus[0]);
+    EXPECT_EQ(windowparts::menu(*window, "N3")->menuAction(), menus[1]);
+    EXPECT_EQ(windowparts::menu(*window, "File1")->actions(),
+              (QList<QAction *>{windowparts::action(*window, "Open1"), windowparts::action(*window, "Open2"),
+                                windowparts::action(*window, "Save2"), windowparts::action(*window, "Save1"),
+                                windowparts::action(*window, "N1"), windowparts::action(*window, "N2")}));
+    EXPECT_EQ(
+        windowparts::menu(*window, "N3")->actions(),
+        (QList<QAction *>{windowparts::action(*window, "ReadMeR1"), windowparts::action(*window, "About1")}));
 
-    const QList<QAction *> all = form->findChildren<QAction *>();
+    const QList<QAction *> all = window->findChildren<QAction *>();
     EXPECT_GE(all.size(), 10);
     for (const QAction *action : all)
         EXPECT_TRUE(action->shortcuts().isEmpty()) << action->objectName().toStdString();
@@ -240,25 +250,25 @@ TEST_F(EditorFixture, ExitEndsTheEventLoopWithoutClosingOrWriting)
     const QByteArray original = stage::stageLine(stagetest::gridFromRows(stagetest::kDefaultRows));
     ASSERT_TRUE(stagetest::writeBytes(opened, original));
     dialogs.answers.push_back(opened);
-    form->Open2->trigger();
-    ASSERT_EQ(CurrentFileName, opened);
+    windowparts::action(*window, "Open2")->trigger();
+    ASSERT_EQ(window->document().fileName(), opened);
     clickMap(QPointF(30, 30));
     dialogs.asked.clear();
 
-    form->show();
+    window->show();
     CloseCounter counter;
-    form->installEventFilter(&counter);
+    window->installEventFilter(&counter);
     // Should Exit not end the loop, this ends it with another code. It goes
     // with the test, so it cannot end a later test's loop.
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] { QApplication::exit(99); });
     guard.start(5000);
-    QTimer::singleShot(0, form.get(), [this] { form->N2->trigger(); });
+    QTimer::singleShot(0, window.get(), [this] { windowparts::action(*window, "N2")->trigger(); });
     EXPECT_EQ(QApplication::exec(), 0);
 
     EXPECT_EQ(counter.closes, 0);
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(dialogs.asked.isEmpty());
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(stagetest::entries(dir.path()), QStringList{u"opened.st2"_s});

@@ -11,18 +11,18 @@ class QFrame;
 /// Created once, hidden; the main window shows it with exec() as often as the
 /// user asks. It centres itself on the screen each time it is shown, and "OK"
 /// (or Enter) closes it with QDialog::Accepted.
-class TAboutBox : public QDialog
+class AboutBox : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TAboutBox(QWidget *parent = nullptr);
+    explicit AboutBox(QWidget *parent = nullptr);
 
     void setVisible(bool visible) override;
 
-    /// The address of the maker's web page, as URLLabel1 shows it.
+    /// The address of the maker's web page, as the first link shows it.
     static QString webAddress();
-    /// The maker's "mailto:" address, as URLLabel2 shows it.
+    /// The maker's "mailto:" address, as the second link shows it.
     static QString mailAddress();
     /// The maker's notice, as the label `Copyright` shows it.
     static QString notice();

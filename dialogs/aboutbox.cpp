@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "dialogs/info.h"
+#include "dialogs/aboutbox.h"
 
-#include "dialogs/urllabel.h"
-#include "dialogs/windowframe.h"
+#include "dialogs/linklabel.h"
 #include "platform/formstyle.h"
+#include "platform/windowframe.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -36,22 +36,22 @@ QLabel *placeLabel(QLabel *label, const char *name, const QRect &geometry)
 
 } // namespace
 
-QString TAboutBox::webAddress()
+QString AboutBox::webAddress()
 {
     return QStringLiteral("http://kamayuki.test/");
 }
 
-QString TAboutBox::mailAddress()
+QString AboutBox::mailAddress()
 {
     return QStringLiteral("mailto:info@kamayuki.test");
 }
 
-QString TAboutBox::notice()
+QString AboutBox::notice()
 {
     return QStringLiteral("(C) Kamayuki Softworks");
 }
 
-TAboutBox::TAboutBox(QWidget *parent)
+AboutBox::AboutBox(QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint)
@@ -81,12 +81,12 @@ TAboutBox::TAboutBox(QWidget *parent)
     placeLabel(new QLabel(notice(), m_panel), "Copyright", {8, 160, 147, 12});
 
     const QColor blue(0, 0, 255);
-    auto *web = new TURLLabel(webAddress(), m_panel);
+    auto *web = new LinkLabel(webAddress(), m_panel);
     placeLabel(web, "URLLabel1", {8, 176, 155, 12});
     web->setTextColor(blue);
     web->setExecutable(true);
 
-    auto *mail = new TURLLabel(mailAddress(), m_panel);
+    auto *mail = new LinkLabel(mailAddress(), m_panel);
     placeLabel(mail, "URLLabel2", {8, 192, 159, 12});
     mail->setTextColor(blue);
     mail->setExecutable(true);
@@ -98,7 +98,7 @@ TAboutBox::TAboutBox(QWidget *parent)
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TAboutBox::setVisible(bool visible)
+void AboutBox::setVisible(bool visible)
 {
     if (!visible || isVisible()) {
         QDialog::setVisible(visible);
@@ -106,13 +106,13 @@ void TAboutBox::setVisible(bool visible)
     }
     // Placed before QDialog shows it, which also keeps QDialog from centring
     // the box over the main window instead.
-    centreOnScreen(m_frameKnown ? m_frame : dialogs::expectedFrameMargins(this));
+    centreOnScreen(m_frameKnown ? m_frame : platform::expectedFrameMargins(this));
     QDialog::setVisible(true);
     if (QWindow *handle = windowHandle())
         handle->installEventFilter(this);
 }
 
-void TAboutBox::centreOnScreen(const QMargins &frame)
+void AboutBox::centreOnScreen(const QMargins &frame)
 {
     QScreen *where = screen();
     if (!where)
@@ -125,7 +125,7 @@ void TAboutBox::centreOnScreen(const QMargins &frame)
     move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
 }
 
-bool TAboutBox::eventFilter(QObject *watched, QEvent *event)
+bool AboutBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_panel && event->type() == QEvent::Paint) {
         // A lowered outer bevel around a raised inner one, one pixel each.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "dialogs/urllabel.h"
+#include "dialogs/linklabel.h"
 #include "testsupport.h"
 
 #include <QCoreApplication>
@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         window.resize(200, 100);
-        label = new TURLLabel(kAddress, &window);
+        label = new LinkLabel(kAddress, &window);
         label->setGeometry(kLabelRect);
         label->setTextColor(kBlue);
     }
@@ -58,7 +58,7 @@ protected:
     }
 
     QWidget window;
-    TURLLabel *label = nullptr;
+    LinkLabel *label = nullptr;
 };
 
 // ---- colour changes ------------------------------------------------------
@@ -268,11 +268,11 @@ TEST(LinkLabelOpener, SetOpenerHandsBackThePreviousOne)
 {
     int firstCalls = 0;
     int secondCalls = 0;
-    const TURLLabel::Opener original = TURLLabel::setOpener([&](const QUrl &) {
+    const LinkLabel::Opener original = LinkLabel::setOpener([&](const QUrl &) {
         ++firstCalls;
         return true;
     });
-    TURLLabel::Opener previous = TURLLabel::setOpener([&](const QUrl &) {
+    LinkLabel::Opener previous = LinkLabel::setOpener([&](const QUrl &) {
         ++secondCalls;
         return true;
     });
@@ -280,7 +280,7 @@ TEST(LinkLabelOpener, SetOpenerHandsBackThePreviousOne)
     previous(QUrl());
     EXPECT_EQ(firstCalls, 1);
     EXPECT_EQ(secondCalls, 0);
-    previous = TURLLabel::setOpener(original);
+    previous = LinkLabel::setOpener(original);
     previous(QUrl());
     EXPECT_EQ(secondCalls, 1);
 }
@@ -289,18 +289,18 @@ TEST(LinkLabelOpener, SetOpenerHandsBackThePreviousOne)
 
 TEST(LinkLabelProperties, DefaultsThroughThePropertySystem)
 {
-    TURLLabel label;
-    EXPECT_EQ(label.property("Executable"), QVariant(false));
-    EXPECT_EQ(label.property("HotTrack"), QVariant(true));
-    EXPECT_EQ(label.property("HotColor").value<QColor>(), kAqua);
-    EXPECT_EQ(label.property("PushedColor").value<QColor>(), kRed);
+    LinkLabel label;
+    EXPECT_EQ(label.property("executable"), QVariant(false));
+    EXPECT_EQ(label.property("hotTrack"), QVariant(true));
+    EXPECT_EQ(label.property("hotColor").value<QColor>(), kAqua);
+    EXPECT_EQ(label.property("pushedColor").value<QColor>(), kRed);
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
 }
 
 TEST(LinkLabelProperties, ShowsTheProgramsHandCursor)
 {
-    TURLLabel first;
-    TURLLabel second;
+    LinkLabel first;
+    LinkLabel second;
     if (QFile::exists(QStringLiteral(":/cursors/handpoint.png"))) {
         EXPECT_EQ(first.cursor().shape(), Qt::BitmapCursor);
         EXPECT_EQ(first.cursor().hotSpot(), QPoint(9, 1)) << "the tip of the finger";
@@ -332,7 +332,7 @@ TEST_P(LinkLabelRepaint, OnlyWhenTheValueChanges)
     const PropertyCase &c = GetParam();
     QWidget window;
     window.resize(200, 100);
-    auto *label = new TURLLabel(kAddress, &window);
+    auto *label = new LinkLabel(kAddress, &window);
     label->setGeometry(kLabelRect);
     PaintCounter paints(label);
     window.show();
@@ -353,10 +353,10 @@ TEST_P(LinkLabelRepaint, OnlyWhenTheValueChanges)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LinkLabelRepaint,
-    ::testing::Values(PropertyCase{"HotTrack", "HotTrack", QVariant(true), QVariant(false)},
-                      PropertyCase{"HotColor", "HotColor", QVariant(kAqua), QVariant(kGreen)},
-                      PropertyCase{"PushedColor", "PushedColor", QVariant(kRed), QVariant(kYellow)},
-                      PropertyCase{"Executable", "Executable", QVariant(false), QVariant(true)}),
+    ::testing::Values(PropertyCase{"HotTrack", "hotTrack", QVariant(true), QVariant(false)},
+                      PropertyCase{"HotColor", "hotColor", QVariant(kAqua), QVariant(kGreen)},
+                      PropertyCase{"PushedColor", "pushedColor", QVariant(kRed), QVariant(kYellow)},
+                      PropertyCase{"Executable", "executable", QVariant(false), QVariant(true)}),
     [](const ::testing::TestParamInfo<PropertyCase> &info) { return info.param.name; });
 
 } // namespace

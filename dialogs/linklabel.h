@@ -10,25 +10,25 @@ class QUrl;
 
 /// A label that shows a link and can open it.
 ///
-/// With `HotTrack` on, the text turns `HotColor` under the pointer and
-/// `PushedColor` while a mouse button is held on it; with `Executable` on, a
+/// With hotTrack on, the text turns hotColor under the pointer and
+/// pushedColor while a mouse button is held on it; with executable on, a
 /// press opens the caption as a URL. The text colour is the palette's
 /// WindowText, so setTextColor() is how a window makes the link blue.
-class TURLLabel : public QLabel
+class LinkLabel : public QLabel
 {
     Q_OBJECT
-    Q_PROPERTY(bool Executable READ executable WRITE setExecutable)
-    Q_PROPERTY(bool HotTrack READ hotTrack WRITE setHotTrack)
-    Q_PROPERTY(QColor HotColor READ hotColor WRITE setHotColor)
-    Q_PROPERTY(QColor PushedColor READ pushedColor WRITE setPushedColor)
-    Q_PROPERTY(QColor SavedColor READ savedColor)
+    Q_PROPERTY(bool executable READ executable WRITE setExecutable)
+    Q_PROPERTY(bool hotTrack READ hotTrack WRITE setHotTrack)
+    Q_PROPERTY(QColor hotColor READ hotColor WRITE setHotColor)
+    Q_PROPERTY(QColor pushedColor READ pushedColor WRITE setPushedColor)
+    Q_PROPERTY(QColor savedColor READ savedColor)
 
 public:
     /// Opens a URL; returns whether it could. The label ignores the answer.
     using Opener = std::function<bool(const QUrl &)>;
 
-    explicit TURLLabel(QWidget *parent = nullptr);
-    explicit TURLLabel(const QString &text, QWidget *parent = nullptr);
+    explicit LinkLabel(QWidget *parent = nullptr);
+    explicit LinkLabel(const QString &text, QWidget *parent = nullptr);
 
     bool executable() const { return m_executable; }
     void setExecutable(bool on);

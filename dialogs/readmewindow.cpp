@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-#include "dialogs/readme.h"
+#include "dialogs/readmewindow.h"
 
 #include "dialogs/readmetext.h"
-#include "dialogs/windowframe.h"
 #include "platform/formstyle.h"
+#include "platform/windowframe.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -25,7 +25,7 @@ QSize clientSizeFor(const QMargins &frame)
 
 } // namespace
 
-TReadMeForm::TReadMeForm(QWidget *parent)
+ReadMeWindow::ReadMeWindow(QWidget *parent)
     : QDialog(parent,
               Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                   | Qt::WindowCloseButtonHint)
@@ -55,13 +55,13 @@ TReadMeForm::TReadMeForm(QWidget *parent)
     resize(clientSizeFor({}));
 }
 
-void TReadMeForm::setVisible(bool visible)
+void ReadMeWindow::setVisible(bool visible)
 {
     if (visible && !m_shownBefore) {
         m_shownBefore = true;
         // First guess before the window manager has framed it, so the window
         // appears at about the right size rather than jumping noticeably.
-        resize(clientSizeFor(dialogs::expectedFrameMargins(this)));
+        resize(clientSizeFor(platform::expectedFrameMargins(this)));
         move(kOuterTopLeft);
         QDialog::setVisible(true);
         if (QWindow *handle = windowHandle()) {
@@ -75,7 +75,7 @@ void TReadMeForm::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
-bool TReadMeForm::eventFilter(QObject *watched, QEvent *event)
+bool ReadMeWindow::eventFilter(QObject *watched, QEvent *event)
 {
     QWindow *handle = windowHandle();
     if (handle && watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
@@ -86,7 +86,7 @@ bool TReadMeForm::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TReadMeForm::fitOuterSize(const QMargins &frame)
+void ReadMeWindow::fitOuterSize(const QMargins &frame)
 {
     if (m_fitted)
         return;
@@ -96,7 +96,7 @@ void TReadMeForm::fitOuterSize(const QMargins &frame)
         resize(client);
 }
 
-void TReadMeForm::keyPressEvent(QKeyEvent *event)
+void ReadMeWindow::keyPressEvent(QKeyEvent *event)
 {
     // This is a window, not a question: Escape should not throw it away from
     // under the user's typing. The close box is the way out.

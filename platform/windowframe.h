@@ -5,7 +5,7 @@
 
 class QWidget;
 
-namespace dialogs {
+namespace platform {
 
 /// The frame the window manager is expected to put around `window`: its own
 /// once it has been shown, else that of another window the program shows
@@ -13,4 +13,4 @@ namespace dialogs {
 /// the frame is only known for certain once a window has been mapped.
 QMargins expectedFrameMargins(const QWidget *window);
 
-} // namespace dialogs
+} // namespace platform

@@ -17,14 +17,14 @@ class QPlainTextEdit;
 /// been shown once it is taken from another window of the program;
 /// when the window is first exposed the client area is corrected to the real
 /// frame. After that the user's size and place are kept between showings.
-class TReadMeForm : public QDialog
+class ReadMeWindow : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TReadMeForm(QWidget *parent = nullptr);
+    explicit ReadMeWindow(QWidget *parent = nullptr);
 
-    /// The memo, `Memo1`.
+    /// The memo holding the text.
     QPlainTextEdit *memo() const { return m_memo; }
 
     void setVisible(bool visible) override;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-#include "dialogs/windowframe.h"
+#include "platform/windowframe.h"
 
 #include <QApplication>
 #include <QWidget>
 #include <QWindow>
 
-namespace dialogs {
+namespace platform {
 
 QMargins expectedFrameMargins(const QWidget *window)
 {
@@ -26,4 +26,4 @@ QMargins expectedFrameMargins(const QWidget *window)
     return {};
 }
 
-} // namespace dialogs
+} // namespace platform

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "dialogs/urllabel.h"
+#include "dialogs/linklabel.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -16,9 +16,9 @@ bool openWithDesktop(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-TURLLabel::Opener &currentOpener()
+LinkLabel::Opener &currentOpener()
 {
-    static TURLLabel::Opener opener = openWithDesktop;
+    static LinkLabel::Opener opener = openWithDesktop;
     return opener;
 }
 
@@ -41,9 +41,9 @@ const QCursor &handCursor()
 
 } // namespace
 
-TURLLabel::TURLLabel(QWidget *parent) : TURLLabel(QString(), parent) { }
+LinkLabel::LinkLabel(QWidget *parent) : LinkLabel(QString(), parent) { }
 
-TURLLabel::TURLLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+LinkLabel::LinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
 {
     // An address is never markup, whatever it happens to contain.
     setTextFormat(Qt::PlainText);
@@ -51,7 +51,7 @@ TURLLabel::TURLLabel(const QString &text, QWidget *parent) : QLabel(text, parent
     m_savedColor = textColor();
 }
 
-void TURLLabel::setExecutable(bool on)
+void LinkLabel::setExecutable(bool on)
 {
     if (m_executable == on)
         return;
@@ -59,7 +59,7 @@ void TURLLabel::setExecutable(bool on)
     update();
 }
 
-void TURLLabel::setHotTrack(bool on)
+void LinkLabel::setHotTrack(bool on)
 {
     if (m_hotTrack == on)
         return;
@@ -67,7 +67,7 @@ void TURLLabel::setHotTrack(bool on)
     update();
 }
 
-void TURLLabel::setHotColor(const QColor &color)
+void LinkLabel::setHotColor(const QColor &color)
 {
     if (m_hotColor == color)
         return;
@@ -75,7 +75,7 @@ void TURLLabel::setHotColor(const QColor &color)
     update();
 }
 
-void TURLLabel::setPushedColor(const QColor &color)
+void LinkLabel::setPushedColor(const QColor &color)
 {
     if (m_pushedColor == color)
         return;
@@ -83,12 +83,12 @@ void TURLLabel::setPushedColor(const QColor &color)
     update();
 }
 
-QColor TURLLabel::textColor() const
+QColor LinkLabel::textColor() const
 {
     return palette().color(QPalette::WindowText);
 }
 
-void TURLLabel::setTextColor(const QColor &color)
+void LinkLabel::setTextColor(const QColor &color)
 {
     QPalette pal = palette();
     // All groups, so the link keeps its colour when the window loses focus.
@@ -99,7 +99,7 @@ void TURLLabel::setTextColor(const QColor &color)
     update();
 }
 
-TURLLabel::Opener TURLLabel::setOpener(Opener opener)
+LinkLabel::Opener LinkLabel::setOpener(Opener opener)
 {
     if (!opener)
         opener = openWithDesktop;
@@ -107,7 +107,7 @@ TURLLabel::Opener TURLLabel::setOpener(Opener opener)
     return opener;
 }
 
-void TURLLabel::enterEvent(QEnterEvent *event)
+void LinkLabel::enterEvent(QEnterEvent *event)
 {
     QLabel::enterEvent(event);
     if (m_hotTrack) {
@@ -116,14 +116,14 @@ void TURLLabel::enterEvent(QEnterEvent *event)
     }
 }
 
-void TURLLabel::leaveEvent(QEvent *event)
+void LinkLabel::leaveEvent(QEvent *event)
 {
     QLabel::leaveEvent(event);
     if (m_hotTrack)
         setTextColor(m_savedColor);
 }
 
-void TURLLabel::mousePressEvent(QMouseEvent *event)
+void LinkLabel::mousePressEvent(QMouseEvent *event)
 {
     QLabel::mousePressEvent(event);
     // Keep the press, so the release comes back here rather than to the panel.
@@ -137,7 +137,7 @@ void TURLLabel::mousePressEvent(QMouseEvent *event)
     }
 }
 
-void TURLLabel::mouseReleaseEvent(QMouseEvent *event)
+void LinkLabel::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
     event->accept();

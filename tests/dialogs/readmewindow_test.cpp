@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "dialogs/readme.h"
+#include "dialogs/readmewindow.h"
 #include "platform/formstyle.h"
 #include "stage/chips.h"
 #include "testsupport.h"
@@ -15,7 +15,7 @@ namespace {
 
 TEST(ReadMeForm, WindowAndMemo)
 {
-    TReadMeForm form;
+    ReadMeWindow form;
     EXPECT_EQ(form.objectName(), QStringLiteral("ReadMeForm"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("必ずお読みください"));
     EXPECT_FALSE(form.isVisible()) << "built hidden";
@@ -53,7 +53,7 @@ TEST(ReadMeForm, WindowAndMemo)
 
 TEST(ReadMeForm, TextCoversWhatTheUserNeeds)
 {
-    TReadMeForm form;
+    ReadMeWindow form;
     const QString text = form.memo()->toPlainText();
     // Chip names exactly as the palette's label shows them.
     for (int code = 0; code < stage::kChipCount; ++code) {
@@ -72,7 +72,7 @@ TEST(ReadMeForm, TextCoversWhatTheUserNeeds)
 
 TEST(ReadMeForm, TypedTextSurvivesClosingAndReopening)
 {
-    TReadMeForm form;
+    ReadMeWindow form;
     QPlainTextEdit *memo = form.memo();
     const QString original = memo->toPlainText();
 
@@ -103,7 +103,7 @@ TEST(ReadMeForm, TypedTextSurvivesClosingAndReopening)
 
 TEST(ReadMeForm, KeepsTheUsersSizeBetweenShowings)
 {
-    TReadMeForm form;
+    ReadMeWindow form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.resize(500, 300);

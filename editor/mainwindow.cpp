@@ -1,0 +1,297 @@
+// SPDX-License-Identifier: MIT
+#include "editor/mainwindow.h"
+
+#include "dialogs/aboutbox.h"
+#include "dialogs/readmewindow.h"
+#include "editor/errordisplay.h"
+#include "editor/stagefiledialog.h"
+#include "platform/clickablepicture.h"
+#include "platform/drawarea.h"
+#include "platform/formstyle.h"
+#include "platform/idletimer.h"
+#include "platform/panel.h"
+#include "stage/chips.h"
+#include "stage/stageerror.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kCellPixels = 20;
+constexpr int kMapPixels = stage::kStageSize * kCellPixels; // 440
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+
+// Where each palette picture sits in its group box, by chip code.
+constexpr std::array<QPoint, stage::kChipCount> kPalettePlaces = {{
+    {24, 24},
+    {56, 24},
+    {88, 24},
+    {120, 24},
+    {152, 24},
+    {24, 64},
+    {56, 64},
+    {88, 64},
+    {120, 64},
+    {152, 64},
+}};
+
+QGroupBox *makeGroupBox(const QString &caption, const QRect &geometry, QWidget *parent, const char *name)
+{
+    auto *box = new QGroupBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(geometry);
+    platform::setWidgetColors(box, kBlack, kWhite);
+    // An etched frame with the caption set into its top line, as group boxes
+    // are drawn on the classic desktop; the style's own frame would vanish
+    // on the black panel.
+    box->setStyleSheet(
+        QStringLiteral("QGroupBox { border: 2px groove #a0a0a0; margin-top: 6px; color: white; }"
+                       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                       " left: 7px; top: 0px; padding: 0px 1px; }"));
+    return box;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("The ペルモアVarnholt ver.3.0"));
+    platform::applyFormStyle(this);
+
+    m_tileSheet.add(QStringLiteral("maptip"), QImage(QStringLiteral(":/images/maptip.png")), kCellPixels,
+                    kCellPixels);
+
+    buildControls();
+    buildMenu();
+
+    m_openDialog = std::make_unique<StageFileDialog>(this, QFileDialog::AcceptOpen,
+                                                     QStringLiteral("OpenDialog1"), QString());
+    m_saveDialog = std::make_unique<StageFileDialog>(
+        this, QFileDialog::AcceptSave, QStringLiteral("SaveDialog1"), QStringLiteral("stagedata.st2"));
+    m_errorDisplay = std::make_unique<MessageBoxErrorDisplay>(this);
+
+    // A fixed client area of 640 x 460 below the menu bar.
+    const int menuHeight = menuBar()->sizeHint().height();
+    setFixedSize(640, 460 + menuHeight);
+    move(202, 103);
+
+    m_mapView->setColorTable(m_tileSheet.buildColorTable());
+
+    m_redrawTimer = new platform::IdleTimer(this);
+    m_redrawTimer->setObjectName(QStringLiteral("DXTimer1"));
+    m_redrawTimer->setInterval(10);
+    m_redrawTimer->setActiveOnly(true);
+    connect(m_redrawTimer, &platform::IdleTimer::timer, this, &MainWindow::redraw);
+    m_redrawTimer->setEnabled(true);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildControls()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setFixedSize(640, 460);
+    setCentralWidget(client);
+
+    m_mapView = new platform::DrawArea(QSize(kMapPixels, kMapPixels), client);
+    m_mapView->setObjectName(QStringLiteral("DXDraw1"));
+    m_mapView->setGeometry(0, 0, kMapPixels, kMapPixels);
+    connect(m_mapView, &platform::DrawArea::clicked, this, &MainWindow::placeChipAt);
+
+    auto *sidePanel = new platform::Panel(QStringLiteral("Panel1"), client);
+    sidePanel->setObjectName(QStringLiteral("Panel1"));
+    sidePanel->setGeometry(441, 0, 640, 440);
+    platform::setWidgetColors(sidePanel, kBlack, kBlack);
+
+    auto *logo = new QLabel(sidePanel);
+    logo->setObjectName(QStringLiteral("Image1"));
+    logo->setGeometry(56, 376, 100, 48);
+    logo->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
+
+    QGroupBox *paletteBox
+        = makeGroupBox(QStringLiteral("チップリスト"), QRect(1, 1, 197, 104), sidePanel, "GroupBox1");
+    for (int code = 0; code < stage::kChipCount; ++code) {
+        auto *picture = new platform::ClickablePicture(paletteBox);
+        picture->setObjectName(QStringLiteral("tip%1").arg(code));
+        picture->setGeometry(QRect(kPalettePlaces[code], QSize(kCellPixels, kCellPixels)));
+        picture->setPixmap(QPixmap(QStringLiteral(":/images/tip%1.png").arg(code)));
+        connect(picture, &platform::ClickablePicture::clicked, this,
+                [this, code] { m_document.selectChip(code); });
+    }
+
+    QGroupBox *selectedBox
+        = makeGroupBox(QStringLiteral("選択中のチップ"), QRect(1, 105, 197, 40), sidePanel, "GroupBox2");
+    m_selectedChipLabel = new QLabel(QStringLiteral("GOチップ"), selectedBox);
+    m_selectedChipLabel->setObjectName(QStringLiteral("Label1"));
+    m_selectedChipLabel->move(24, 16);
+    platform::setWidgetColors(m_selectedChipLabel, kBlack, kWhite);
+    m_selectedChipLabel->adjustSize();
+
+    m_pathField = new QLineEdit(client);
+    m_pathField->setObjectName(QStringLiteral("Edit1"));
+    m_pathField->setGeometry(0, 440, 641, 20);
+    m_pathField->setReadOnly(true);
+    m_pathField->setEnabled(false);
+    platform::setWidgetColors(m_pathField, kBlack, kWhite);
+}
+
+QAction *MainWindow::addCommand(QMenu *menu, const char *objectName, const QString &caption,
+                                void (MainWindow::*command)())
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(objectName));
+    connect(action, &QAction::triggered, this,
+            [this, command] { runCommand([this, command] { (this->*command)(); }); });
+    return action;
+}
+
+void MainWindow::buildMenu()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    QMenu *fileMenu = bar->addMenu(QStringLiteral("ファイル(&F)"));
+    fileMenu->setObjectName(QStringLiteral("File1"));
+    addCommand(fileMenu, "Open1", QStringLiteral("新規作成(&N)"), &MainWindow::newStage);
+    addCommand(fileMenu, "Open2", QStringLiteral("開く(&O)"), &MainWindow::openStage);
+    addCommand(fileMenu, "Save2", QStringLiteral("上書き保存(&S)"), &MainWindow::saveStage);
+    addCommand(fileMenu, "Save1", QStringLiteral("名前を付けて保存(&A)"), &MainWindow::saveStageAs);
+    fileMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
+    addCommand(fileMenu, "N2", QStringLiteral("終了(&X)"), &MainWindow::quit);
+
+    QMenu *otherMenu = bar->addMenu(QStringLiteral("その他(&O)"));
+    otherMenu->setObjectName(QStringLiteral("N3"));
+    addCommand(otherMenu, "ReadMeR1", QStringLiteral("ReadMe(&R)"), &MainWindow::showReadMe);
+    addCommand(otherMenu, "About1", QStringLiteral("バージョン情報(&V)"), &MainWindow::showAbout);
+}
+
+void MainWindow::setSecondaryWindows(AboutBox *aboutBox, ReadMeWindow *readMeWindow)
+{
+    m_aboutBox = aboutBox;
+    m_readMeWindow = readMeWindow;
+}
+
+void MainWindow::setFileDialogs(std::unique_ptr<FileDialog> openDialog,
+                                std::unique_ptr<FileDialog> saveDialog)
+{
+    m_openDialog = std::move(openDialog);
+    m_saveDialog = std::move(saveDialog);
+}
+
+void MainWindow::setErrorDisplay(std::unique_ptr<ErrorDisplay> display)
+{
+    m_errorDisplay = std::move(display);
+}
+
+void MainWindow::runCommand(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const stage::StageError &error) {
+        m_errorDisplay->showError(error.message() + QLatin1Char('.'));
+    } catch (const std::exception &error) {
+        m_errorDisplay->showError(QString::fromLocal8Bit(error.what()) + QLatin1Char('.'));
+    }
+}
+
+void MainWindow::redraw(int /*lagCount*/)
+{
+    const std::int32_t selected = m_document.selectedChip();
+    if (stage::isChipCode(selected)) {
+        const QString name = stage::chipName(selected);
+        if (m_selectedChipLabel->text() != name) {
+            m_selectedChipLabel->setText(name);
+            m_selectedChipLabel->adjustSize();
+        }
+    }
+    drawMap();
+}
+
+void MainWindow::drawMap()
+{
+    if (!m_mapView->canDraw())
+        return;
+    const platform::PictureItem *tiles = m_tileSheet.find(QStringLiteral("maptip"));
+    // Every frame starts black, so a cell shows its own chip and nothing
+    // left over from the one it replaced.
+    m_mapView->clear();
+    if (tiles) {
+        // The back buffer's pixels looked up once, not for each of the cells.
+        const platform::PictureItem::Target surface(m_mapView->backBuffer());
+        for (int row = 0; row < stage::kStageSize; ++row) {
+            for (int column = 0; column < stage::kStageSize; ++column)
+                tiles->draw(surface, QPoint(column * kCellPixels, row * kCellPixels),
+                            m_document.chipAt(column, row));
+        }
+    }
+    m_mapView->present();
+}
+
+void MainWindow::placeChipAt(QPointF pos)
+{
+    // The click's own position, in the view's coordinates: right whatever
+    // the window's frame, menu bar or scale.
+    const double x = std::floor(pos.x());
+    const double y = std::floor(pos.y());
+    // Bounds checked before the conversion to int, which is undefined for
+    // values an int cannot hold (and NaN fails every comparison).
+    if (!(x >= 0 && y >= 0 && x < kMapPixels && y < kMapPixels))
+        return;
+    m_document.placeSelectedChip(static_cast<int>(x) / kCellPixels, static_cast<int>(y) / kCellPixels);
+}
+
+void MainWindow::newStage()
+{
+    m_document.reset();
+    m_pathField->setText(m_document.fileName());
+}
+
+void MainWindow::openStage()
+{
+    const std::optional<QString> path = m_openDialog->execute();
+    if (!path)
+        return;
+    m_document.open(*path);
+    m_pathField->setText(m_document.fileName());
+}
+
+void MainWindow::saveStage()
+{
+    if (m_document.fileName().isEmpty())
+        saveStageAs();
+    else
+        m_document.saveAs(m_document.fileName());
+}
+
+void MainWindow::saveStageAs()
+{
+    if (const std::optional<QString> path = m_saveDialog->execute())
+        m_document.saveAs(*path);
+}
+
+void MainWindow::quit()
+{
+    // Ends at once: no question, nothing written, no close handling.
+    QApplication::exit(0);
+}
+
+void MainWindow::showReadMe()
+{
+    if (m_readMeWindow)
+        m_readMeWindow->exec();
+}
+
+void MainWindow::showAbout()
+{
+    if (m_aboutBox)
+        m_aboutBox->exec();
+}

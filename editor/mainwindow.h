@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/picturelist.h"
+#include "stage/stagedocument.h"
+
+#include <QMainWindow>
+#include <QPointF>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class AboutBox;
+class ErrorDisplay;
+class FileDialog;
+class ReadMeWindow;
+
+namespace platform {
+class DrawArea;
+class IdleTimer;
+} // namespace platform
+
+/// The main window: the map view, the chip palette, the selected chip, the
+/// path field and the menu. It wires them to the stage document it owns.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    /// The windows that the "その他" menu shows; owned by the caller.
+    void setSecondaryWindows(AboutBox *aboutBox, ReadMeWindow *readMeWindow);
+
+    /// Stand-ins for the file dialogs and the error box (tests).
+    void setFileDialogs(std::unique_ptr<FileDialog> openDialog, std::unique_ptr<FileDialog> saveDialog);
+    void setErrorDisplay(std::unique_ptr<ErrorDisplay> display);
+
+    /// The stage being edited.
+    stage::StageDocument &document() { return m_document; }
+    const stage::StageDocument &document() const { return m_document; }
+
+    // The menu's commands. A command that fails shows its message in the
+    // error box and leaves the stage as it was.
+    void newStage();
+    void openStage();
+    void saveStage();
+    void saveStageAs();
+    void quit();
+    void showReadMe();
+    void showAbout();
+
+private:
+    void buildControls();
+    void buildMenu();
+    QAction *addCommand(QMenu *menu, const char *objectName, const QString &caption,
+                        void (MainWindow::*command)());
+    /// Runs a menu command; the one place its errors are caught and shown.
+    void runCommand(const std::function<void()> &command);
+
+    /// Places the selected chip in the cell under `pos`, a point in the map
+    /// view's own coordinates.
+    void placeChipAt(QPointF pos);
+    /// One tick of the redraw timer: the selected chip's name, then the map.
+    void redraw(int lagCount);
+    void drawMap();
+
+    stage::StageDocument m_document;
+
+    platform::DrawArea *m_mapView = nullptr;
+    platform::PictureList m_tileSheet;
+    platform::IdleTimer *m_redrawTimer = nullptr;
+    QLabel *m_selectedChipLabel = nullptr;
+    QLineEdit *m_pathField = nullptr;
+
+    std::unique_ptr<FileDialog> m_openDialog;
+    std::unique_ptr<FileDialog> m_saveDialog;
+    std::unique_ptr<ErrorDisplay> m_errorDisplay;
+    AboutBox *m_aboutBox = nullptr;
+    ReadMeWindow *m_readMeWindow = nullptr;
+};
