@@ -10,10 +10,9 @@
 // - reading only the first kLoadLimit bytes, as the loader does, gives the
 //   outcome that reading the whole file would.
 // Any violation stops the run with abort().
+#include "stage/cp932.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
-
-#include <QStringDecoder>
 
 #include <cstdint>
 #include <cstdlib>
@@ -61,8 +60,7 @@ Outcome parse(QByteArrayView text)
 /// The rules read plainly: decode everything, then characters 1-484.
 Outcome parseByTheRules(QByteArrayView text)
 {
-    QStringDecoder decode("windows-31j");
-    const QString chars = decode(text);
+    const QString chars = stage::decodeCp932(text);
     Outcome outcome;
     outcome.grid = startGrid();
     Grid cells = outcome.grid;

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "stage/stagefile.h"
 
+#include "stage/cp932.h"
 #include "stage/stageerror.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace stage {
 
@@ -50,6 +53,11 @@ void writeStage(const Grid &grid, const QString &path)
 {
     const QByteArray line = stageLine(grid);
     QSaveFile file(path);
+    // Where no temporary file can be made beside the target (a folder the
+    // user may not write, holding a file they may), write the file in place
+    // as any plain program would. Such a save is not atomic any more, but
+    // refusing it would refuse a save the user has the right to make.
+    file.setDirectWriteFallback(true);
     // Unbuffered, so that a short write (disk full, file-size limit) shows in
     // write()'s result. Buffered, the bytes only reach the file in commit(),
     // and QSaveFile (Qt 6.4) then ignores the failed flush and puts the
@@ -86,13 +94,28 @@ QByteArray normaliseLines(QByteArrayView bytes)
 
 QByteArray loadStageText(const QString &path)
 {
-    // QFile opens a folder without complaint on some systems; reading it
-    // then fails or yields nothing. Treat it as a file that cannot be opened.
-    if (QFileInfo(path).isDir())
+    // Non-blocking, because opening a named pipe for reading otherwise waits
+    // until something opens it for writing, which may be never. What was
+    // opened is then judged by its descriptor: a look at the path first
+    // could see another file than the one opened.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         throwCannotOpen(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Pipes, sockets, devices and folders are no stage: reading them may
+    // block, never end or fail.
+    struct stat info {
+    };
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0
+        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
         throwCannotOpen(path);
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throwCannotOpen(path);
+    }
     const QByteArray head = file.read(kLoadLimit);
     if (file.error() != QFileDevice::NoError)
         throwCannotOpen(path);
@@ -105,8 +128,7 @@ void parseStageText(QByteArrayView text, Grid &grid)
     // at the most, and a little more so a character split at the end of the
     // slice cannot move the ones before it.
     const QByteArrayView head = text.first(std::min<qsizetype>(text.size(), 2 * kCellCount + 2));
-    QStringDecoder decode("windows-31j");
-    const QString chars = decode(head);
+    const QString chars = decodeCp932(head);
 
     Grid parsed = grid;
     for (int k = 0; k < kCellCount; ++k) {

@@ -23,22 +23,27 @@ QByteArray stageLine(const Grid &grid);
 
 /// Writes stageLine(grid) to `path`, replacing any file there. The line goes
 /// to a temporary file in the same folder that then takes the old file's
-/// place in one step, so a failure leaves an existing file as it was.
+/// place in one step, so a failure leaves an existing file as it was. Only
+/// where the folder forbids that temporary file but the file may be written
+/// is the file written in place, and a failure then can cut it short.
 /// Throws StageError "ファイル <path> を作成できません" on failure.
 void writeStage(const Grid &grid, const QString &path);
 
 /// Loads a stage file's text: its lines, split at CR LF, lone CR or lone LF
 /// and each joined again with CR LF; a NUL byte ends the text. Reads at most
 /// kLoadLimit bytes. Throws StageError "ファイル <path> は開けません" when the
-/// file cannot be opened or read (missing, no access, a folder).
+/// file cannot be opened or read (missing, no access), and at once for
+/// anything that is not a regular file after following symbolic links (a
+/// folder, a named pipe, a socket, a device).
 QByteArray loadStageText(const QString &path);
 
 /// The line-end normalisation of loadStageText, on bytes already read.
 QByteArray normaliseLines(QByteArrayView bytes);
 
 /// Parses a loaded text into the stage cells of `grid`. The text is decoded
-/// from CP932; character k (from 1) is the cell ((k-1) mod 22, (k-1) div 22)
-/// and must be an ASCII digit. Anything after character 484 is ignored.
+/// from CP932 by decodeCp932() (bytes that are no character become U+FFFD);
+/// character k (from 1) is the cell ((k-1) mod 22, (k-1) div 22) and must
+/// be an ASCII digit. Anything after character 484 is ignored.
 /// On a bad or missing character throws StageError "'<char>' は整数ではありません"
 /// and leaves `grid` untouched; the spare column and row are never touched.
 void parseStageText(QByteArrayView text, Grid &grid);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "loadoutcome.h"
+#include "stage/cp932.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
 #include "stagetestdata.h"
@@ -7,12 +8,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <future>
 
 namespace {
 
@@ -123,7 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------ files that do not
 
-enum class Target { Content, Missing, Folder };
+enum class Target {
+    Content, ///< a file holding `content`
+    Text,    ///< `content` parsed as a loaded text, without a file
+    Missing,
+    Folder,
+};
 
 struct FailureRow {
     const char *name;
@@ -163,10 +177,12 @@ TEST_P(StageReadFailure, ReportsAndChangesNothing)
     switch (row.target) {
     case Target::Content: ASSERT_TRUE(stagetest::writeBytes(path, row.content)); break;
     case Target::Folder: ASSERT_TRUE(QDir().mkdir(path)); break;
+    case Target::Text:
     case Target::Missing: break;
     }
 
-    const LoadOutcome read = LoadOutcome::ofFile(path, untouchedGrid());
+    const LoadOutcome read = row.target == Target::Text ? LoadOutcome::ofText(row.content, untouchedGrid())
+                                                        : LoadOutcome::ofFile(path, untouchedGrid());
 
     EXPECT_FALSE(read.ok);
     const QString expected = row.message.contains(QStringLiteral("%1")) ? row.message.arg(path) : row.message;
@@ -175,12 +191,12 @@ TEST_P(StageReadFailure, ReportsAndChangesNothing)
 }
 
 const QString kCannotOpen = QStringLiteral("ファイル %1 は開けません");
+const QString kReplacement = QString(QChar::ReplacementCharacter);
 
 INSTANTIATE_TEST_SUITE_P(
     Files, StageReadFailure,
     testing::Values(
         FailureRow{"MissingFile", Target::Missing, {}, kCannotOpen},
-        FailureRow{"Folder", Target::Folder, {}, kCannotOpen},
         FailureRow{"EmptyFile", Target::Content, bytes(""), notInteger({})},
         FailureRow{"NulFirst", Target::Content, bytes("\0") + cyclingDigits(484) + "0\r\n", notInteger({})},
         FailureRow{"OnlyALineEnd", Target::Content, bytes("\r\n"), notInteger(u"\r"_s)},
@@ -197,7 +213,25 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"HalfWidthKanaAt100", Target::Content, with(100, "\xb1"), notInteger(u"ｱ"_s)},
         FailureRow{"TabAt484", Target::Content, with(484, "\t"), notInteger(u"\t"_s)},
         FailureRow{"NulAt50", Target::Content, with(50, bytes("\0")), notInteger(u"\r"_s)},
-        FailureRow{"LoneCrAt200", Target::Content, with(200, "\r"), notInteger(u"\r"_s)}),
+        FailureRow{"LoneCrAt200", Target::Content, with(200, "\r"), notInteger(u"\r"_s)},
+        // Bytes that are no CP932 character show as U+FFFD, one for each
+        // character they stand in for, so the ones after them keep their place.
+        FailureRow{"Byte80At100", Target::Content, with(100, "\x80"), notInteger(kReplacement)},
+        FailureRow{"ByteA0At100", Target::Content, with(100, "\xa0"), notInteger(kReplacement)},
+        FailureRow{"ByteFDAt100", Target::Content, with(100, "\xfd"), notInteger(kReplacement)},
+        FailureRow{"ByteFFAt1", Target::Content, with(1, "\xff"), notInteger(kReplacement)},
+        FailureRow{"LeadByteBeforeADigitAt100", Target::Content, with(100, "\x81"), notInteger(kReplacement)},
+        FailureRow{"LeadByteBeforeTheLineEnd", Target::Content, cyclingDigits(483) + "\x82",
+                   notInteger(kReplacement)},
+        FailureRow{"LeadByteEndingTheText", Target::Text, cyclingDigits(483) + "\x82",
+                   notInteger(kReplacement)},
+        FailureRow{"UnassignedPairAt100", Target::Content, with(100, "\x85\x40"), notInteger(kReplacement)},
+        // Readable characters and control codes stay themselves; 0x1A is the
+        // control code U+001A, not a sign of a bad byte.
+        FailureRow{"HiraganaAt100", Target::Content, with(100, "\x82\xa0"), notInteger(u"あ"_s)},
+        FailureRow{"Byte1AAt100", Target::Content, with(100, "\x1a"), notInteger(QString(QChar(0x1a)))},
+        FailureRow{"Byte1CAt100", Target::Content, with(100, "\x1c"), notInteger(QString(QChar(0x1c)))},
+        FailureRow{"Byte7FAt100", Target::Content, with(100, "\x7f"), notInteger(QString(QChar(0x7f)))}),
     [](const testing::TestParamInfo<FailureRow> &info) { return info.param.name; });
 
 TEST(StageReadFailure, MessageCarriesARealCarriageReturn)
@@ -213,6 +247,228 @@ TEST(StageReadFailure, MessageCarriesARealCarriageReturn)
     }
     EXPECT_TRUE(stagetest::sameGrid(grid, untouchedGrid()));
 }
+
+// ------------------------------------------------------------ decoding
+
+// Every byte pair that starts outside ASCII, followed by a digit, against
+// Qt's decoder on the whole input: wherever it reports no error the result
+// is the same, and where it does, each character it got wrong is U+FFFD and
+// every other one stays, in its place. The three control codes the decoder
+// swaps around are rows of the failure table above instead.
+TEST(DecodeCp932, AgreesWithQtWhereverQtReadsTheBytes)
+{
+    ASSERT_TRUE(stage::cp932Available());
+    int compared = 0;
+    for (int lead = 0x80; lead <= 0xff; ++lead) {
+        for (int second = 0; second <= 0xff; ++second) {
+            if (second == 0x1a || second == 0x1c || second == 0x7f)
+                continue;
+            const char input[] = {static_cast<char>(lead), static_cast<char>(second), '5'};
+            QStringDecoder qt("windows-31j");
+            const QString expected = qt(QByteArrayView(input, 3));
+            const QString actual = stage::decodeCp932(QByteArrayView(input, 3));
+            SCOPED_TRACE(testing::Message() << std::hex << "bytes " << lead << " " << second);
+            if (!qt.hasError()) {
+                ASSERT_EQ(actual, expected);
+            } else {
+                ASSERT_EQ(actual.size(), expected.size());
+                ASSERT_TRUE(actual.contains(QChar::ReplacementCharacter));
+                for (qsizetype i = 0; i < actual.size(); ++i) {
+                    if (actual[i] != expected[i]) {
+                        ASSERT_EQ(actual[i], QChar::ReplacementCharacter);
+                        ASSERT_EQ(expected[i], QChar(0x1a));
+                    }
+                }
+            }
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 128 * 253);
+}
+
+TEST(DecodeCp932, WithoutADecoderAsciiStillReads)
+{
+    // As on a Qt without CP932: stages, which are digits, still load, and
+    // a character that cannot be read keeps its place.
+    const QString text = stage::decodeCp932("12\x82\x4f\xb1x\x1a\r\n", "no-such-decoder");
+    EXPECT_EQ(text, u"12\uFFFD\uFFFDx\x1a\r\n"_s);
+}
+
+// ------------------------------------------- things that are not a file
+
+enum class Special {
+    FifoWithoutWriter,
+    FifoWithWriter,
+    LinkToFifo,
+    Socket,
+    DevNull,
+    DevZero,
+    Folder,
+    LinkToFolder,
+    LinkToStage,
+    DanglingLink,
+};
+
+struct SpecialRow {
+    const char *name;
+    Special kind;
+    bool opens;
+};
+
+void PrintTo(const SpecialRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+/// Far beyond what opening anything takes; only there so that a load that
+/// blocks fails the test instead of hanging the run.
+constexpr auto kHangBound = std::chrono::seconds(20);
+
+class StageReadSpecial : public testing::TestWithParam<SpecialRow>
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    void TearDown() override
+    {
+        closeWriter();
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
+
+    /// Makes what the row names and gives the path to open.
+    QString prepare(Special kind)
+    {
+        const QString fifo = m_dir.filePath(QStringLiteral("pipe.st2"));
+        const QString link = m_dir.filePath(QStringLiteral("link.st2"));
+        switch (kind) {
+        case Special::FifoWithoutWriter: makeFifo(fifo); return fifo;
+        case Special::FifoWithWriter:
+            makeFifo(fifo);
+            holdWriter(fifo);
+            return fifo;
+        case Special::LinkToFifo:
+            makeFifo(fifo);
+            EXPECT_TRUE(QFile::link(fifo, link));
+            return link;
+        case Special::Socket: return makeSocket(m_dir.filePath(QStringLiteral("socket.st2")));
+        case Special::DevNull: return QStringLiteral("/dev/null");
+        case Special::DevZero: return QStringLiteral("/dev/zero");
+        case Special::Folder: {
+            const QString folder = m_dir.filePath(QStringLiteral("folder.st2"));
+            EXPECT_TRUE(QDir().mkdir(folder));
+            return folder;
+        }
+        case Special::LinkToFolder:
+            EXPECT_TRUE(QDir().mkdir(m_dir.filePath(QStringLiteral("folder"))));
+            EXPECT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("folder")), link));
+            return link;
+        case Special::LinkToStage: {
+            const QString file = m_dir.filePath(QStringLiteral("good.st2"));
+            EXPECT_TRUE(stagetest::writeBytes(file, stage::stageLine(acceptedStage())));
+            EXPECT_TRUE(QFile::link(file, link));
+            return link;
+        }
+        case Special::DanglingLink:
+            EXPECT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("gone.st2")), link));
+            return link;
+        }
+        return {};
+    }
+
+    /// Frees a load stuck on the pipe: a writer that comes and goes lets a
+    /// blocked open() return, and a closed write end ends a blocked read.
+    void unblock(const QString &path)
+    {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        closeWriter();
+    }
+
+private:
+    void makeFifo(const QString &path)
+    {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0) << std::strerror(errno);
+    }
+
+    /// Keeps the pipe open for writing and writes nothing. Opening only the
+    /// write end would wait for a reader, so a reader comes first and goes.
+    void holdWriter(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0) << std::strerror(errno);
+        m_writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+        ::close(reader);
+        ASSERT_GE(m_writer, 0) << std::strerror(errno);
+    }
+
+    QString makeSocket(const QString &path)
+    {
+        m_socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        EXPECT_GE(m_socket, 0) << std::strerror(errno);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        EXPECT_LT(static_cast<size_t>(name.size()), sizeof address.sun_path);
+        std::strncpy(address.sun_path, name.constData(), sizeof address.sun_path - 1);
+        EXPECT_EQ(::bind(m_socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0)
+            << std::strerror(errno);
+        return path;
+    }
+
+    void closeWriter()
+    {
+        if (m_writer >= 0)
+            ::close(m_writer);
+        m_writer = -1;
+    }
+
+    QTemporaryDir m_dir;
+    int m_writer = -1;
+    int m_socket = -1;
+};
+
+TEST_P(StageReadSpecial, AnswersAtOnce)
+{
+    const SpecialRow &row = GetParam();
+    const QString path = prepare(row.kind);
+    ASSERT_FALSE(HasFatalFailure());
+
+    auto pending
+        = std::async(std::launch::async, [path] { return LoadOutcome::ofFile(path, untouchedGrid()); });
+    if (pending.wait_for(kHangBound) != std::future_status::ready) {
+        ADD_FAILURE() << "opening " << path.toStdString() << " blocked";
+        unblock(path);
+    }
+    const LoadOutcome read = pending.get();
+
+    if (row.opens) {
+        ASSERT_TRUE(read.ok) << read.message.toStdString();
+        Grid expected = acceptedStage();
+        for (int i = 0; i < stage::kGridSize; ++i)
+            expected[stage::kGridSize - 1][i] = expected[i][stage::kGridSize - 1] = 42;
+        EXPECT_TRUE(stagetest::sameGrid(read.grid, expected));
+    } else {
+        EXPECT_FALSE(read.ok);
+        EXPECT_EQ(read.message, kCannotOpen.arg(path));
+        EXPECT_TRUE(stagetest::sameGrid(read.grid, untouchedGrid()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, StageReadSpecial,
+                         testing::Values(SpecialRow{"FifoWithoutWriter", Special::FifoWithoutWriter, false},
+                                         SpecialRow{"FifoWithWriter", Special::FifoWithWriter, false},
+                                         SpecialRow{"LinkToFifo", Special::LinkToFifo, false},
+                                         SpecialRow{"Socket", Special::Socket, false},
+                                         SpecialRow{"DevNull", Special::DevNull, false},
+                                         SpecialRow{"DevZero", Special::DevZero, false},
+                                         SpecialRow{"Folder", Special::Folder, false},
+                                         SpecialRow{"LinkToFolder", Special::LinkToFolder, false},
+                                         SpecialRow{"LinkToStage", Special::LinkToStage, true},
+                                         SpecialRow{"DanglingLink", Special::DanglingLink, false}),
+                         [](const testing::TestParamInfo<SpecialRow> &info) { return info.param.name; });
 
 // -------------------------------------------------------- bounded reading
 

@@ -4,12 +4,17 @@
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
 #include "stagetestdata.h"
+#include "unprivileged.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +38,22 @@ QString writeError(const Grid &grid, const QString &path)
 QString cannotCreate(const QString &path)
 {
     return QStringLiteral("ファイル %1 を作成できません").arg(path);
+}
+
+/// The file's inode number, 0 when it cannot be looked at. A save through a
+/// temporary file gives the name a new inode; writing in place keeps it.
+ino_t inodeOf(const QString &path)
+{
+    struct stat info {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 class StageWrite : public testing::Test
@@ -221,6 +242,47 @@ TEST_F(StageWrite, FailingPartWayCreatesNothing)
     EXPECT_TRUE(entries(dir()).isEmpty()) << entries(dir()).join(u' ').toStdString();
 }
 
+TEST_F(StageWrite, WritableFolderTakesTheSafeWay)
+{
+    const QString file = path("safe.st2");
+    ASSERT_TRUE(writeBytes(file, "old"));
+    const ino_t before = inodeOf(file);
+    ASSERT_NE(before, 0u);
+
+    const Grid grid = stagetest::randomGrid(13);
+    stage::writeStage(grid, file);
+
+    EXPECT_EQ(readBytes(file), stage::stageLine(grid));
+    EXPECT_NE(inodeOf(file), before) << "written in place although the folder is writable";
+    EXPECT_EQ(entries(dir()), QStringList{"safe.st2"});
+}
+
+TEST_F(StageWrite, KeepsThePermissionBits)
+{
+    const QString file = path("mode.st2");
+    ASSERT_TRUE(writeBytes(file, "old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0604), 0);
+
+    stage::writeStage(stagetest::randomGrid(14), file);
+
+    EXPECT_EQ(modeOf(file), 0604u);
+}
+
+TEST_F(StageWrite, WritesThroughASymbolicLink)
+{
+    const QString target = path("real.st2");
+    const QString link = path("link.st2");
+    ASSERT_TRUE(writeBytes(target, "old"));
+    ASSERT_TRUE(QFile::link(target, link));
+
+    const Grid grid = stagetest::randomGrid(15);
+    stage::writeStage(grid, link);
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced by a file";
+    EXPECT_EQ(readBytes(target), stage::stageLine(grid));
+    EXPECT_EQ(entries(dir()), (QStringList{"link.st2", "real.st2"}));
+}
+
 TEST_F(StageWrite, FolderThatDoesNotExist)
 {
     const QString file = path("missing/stage.st2");
@@ -241,5 +303,92 @@ TEST_F(StageWrite, TargetThatIsAFolder)
     EXPECT_EQ(readBytes(folder + "/inside.txt"), "kept");
     EXPECT_EQ(entries(dir()), QStringList{"folder.st2"});
 }
+
+// Saving as a user who may write the file but not its folder, and the
+// cases around it. Root passes every permission bit, so each save runs in a
+// child process that drops to an unprivileged user.
+struct UnprivilegedRow {
+    const char *name;
+    mode_t folderMode;
+    mode_t fileMode;
+    rlim_t sizeLimit; ///< 0 for none
+    bool saves;
+    bool inPlace; ///< written in place: keeps its inode, and a failure may cut it short
+};
+
+void PrintTo(const UnprivilegedRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class StageWriteUnprivileged : public testing::TestWithParam<UnprivilegedRow>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        // The unprivileged user must be able to reach the folder.
+        ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+        m_folder = m_dir.filePath(QStringLiteral("shared"));
+        ASSERT_TRUE(QDir().mkdir(m_folder));
+    }
+
+    void TearDown() override
+    {
+        // Lets the temporary folder be removed by a user who is not root.
+        ::chmod(QFile::encodeName(m_folder).constData(), 0755);
+    }
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+TEST_P(StageWriteUnprivileged, SavesWhatTheUserMayWrite)
+{
+    const UnprivilegedRow &row = GetParam();
+    const QString file = m_folder + QStringLiteral("/stage.st2");
+    const QByteArray old = stage::stageLine(stagetest::gridFromRows(stagetest::kDefaultRows));
+    ASSERT_TRUE(writeBytes(file, old));
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), row.fileMode), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), row.folderMode), 0);
+    const ino_t inodeBefore = inodeOf(file);
+    const Grid grid = stagetest::randomGrid(16);
+
+    const UnprivilegedRun run = runUnprivileged([&] {
+        if (row.sizeLimit == 0)
+            return writeError(grid, file).toStdString();
+        FileSizeLimit limit(row.sizeLimit);
+        if (!limit.active())
+            return std::string("could not set the file-size limit");
+        return writeError(grid, file).toStdString();
+    });
+    if (run.result == UnprivilegedRun::Result::Skipped)
+        GTEST_SKIP() << "needs an unprivileged user: " << run.output;
+    ASSERT_EQ(run.result, UnprivilegedRun::Result::Ran) << run.output;
+
+    ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 0755), 0);
+    EXPECT_EQ(entries(m_folder), QStringList{"stage.st2"}) << "a temporary file was left behind";
+    EXPECT_EQ(modeOf(file), row.fileMode);
+    if (row.saves) {
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(readBytes(file), stage::stageLine(grid));
+        EXPECT_EQ(inodeOf(file) == inodeBefore, row.inPlace);
+    } else {
+        EXPECT_EQ(run.output, cannotCreate(file).toStdString());
+        // Written in place, a save cut short cannot keep the old bytes.
+        if (!row.inPlace) {
+            EXPECT_EQ(readBytes(file), old);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Permissions, StageWriteUnprivileged,
+    testing::Values(UnprivilegedRow{"WritableFileInReadOnlyFolder", 0555, 0666, 0, true, true},
+                    UnprivilegedRow{"ReadOnlyFileInReadOnlyFolder", 0555, 0444, 0, false, false},
+                    UnprivilegedRow{"WritableFolder", 0777, 0666, 0, true, false},
+                    UnprivilegedRow{"WritableFolderDiskFull", 0777, 0666, 100, false, false},
+                    UnprivilegedRow{"ReadOnlyFolderDiskFull", 0555, 0666, 100, false, true}),
+    [](const testing::TestParamInfo<UnprivilegedRow> &info) { return info.param.name; });
 
 } // namespace

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <functional>
+#include <string>
+
+/// What became of a task run by runUnprivileged().
+struct UnprivilegedRun {
+    enum class Result {
+        Ran,     ///< `output` is what the task returned
+        Skipped, ///< the user could not be dropped; `output` says why
+        Broken,  ///< the child could not be started or died; `output` says how
+    };
+    Result result = Result::Broken;
+    std::string output;
+};
+
+/// Runs `task` in a forked child that, when this process is root, first
+/// drops to the unprivileged user and group 65534 (nobody), so that
+/// permission bits apply to what `task` does: root passes them all. The
+/// child hands back the task's text through a pipe, tells through its exit
+/// status how it went, and never returns into the test runner.
+UnprivilegedRun runUnprivileged(const std::function<std::string()> &task);
