@@ -45,6 +45,7 @@ dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' | sort >
     echo usr/bin/varnhlot3
     echo "usr/share/applications/$app_id.desktop"
     echo "usr/share/metainfo/$app_id.metainfo.xml"
+    echo "usr/share/mime/packages/$app_id.xml"
     echo usr/share/doc/varnhlot3/copyright
     for size in 16 32 48 64 128 256; do
         echo "usr/share/icons/hicolor/${size}x${size}/apps/varnhlot3.png"
@@ -65,6 +66,16 @@ for pkg in libqt6core6 libqt6gui6 libqt6widgets6 fonts-ipafont-gothic qt6-transl
     grep -qx "$pkg" "$work/depends" || fail "Depends lacks $pkg"
 done
 
+# Qt's Wayland plugin comes along where recommended packages are installed
+# (apt's default) and stays out where they are not.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+echo "Recommends: $recommends"
+echo "$recommends" | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/[[:space:]]//g' | grep -qx qt6-wayland \
+    || fail "Recommends lacks qt6-wayland"
+if echo "$depends" | grep -q qt6-wayland; then
+    fail "qt6-wayland is in Depends; it is only recommended"
+fi
+
 # Unpacked, the tree must hold together for a software centre: the metainfo
 # names a desktop file that is there and valid.
 dpkg-deb -x "$deb" "$work/root"
@@ -79,6 +90,8 @@ for size in 16 32 48 64 128 256; do
 done
 cmp -s "$here/$app_id.desktop" "$work/root/usr/share/applications/$app_id.desktop" \
     || fail "the packaged desktop file is not packaging/$app_id.desktop"
+cmp -s "$here/$app_id.mime.xml" "$work/root/usr/share/mime/packages/$app_id.xml" \
+    || fail "the packaged file type is not packaging/$app_id.mime.xml"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"

@@ -42,4 +42,15 @@ else()
         "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libstdc++6, libc6, ${varnhlot_runtime_depends}")
 endif()
 
+# Qt's Wayland platform plugin, so that the editor runs natively in a Wayland
+# session rather than through XWayland. Only recommended: on an X11 desktop
+# the xcb plugin in libqt6gui6 is all it needs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+
+# No maintainer scripts for the file type and the menu entry: the file
+# triggers of shared-mime-info (/usr/share/mime/packages) and
+# desktop-file-utils (/usr/share/applications) rebuild the MIME and desktop
+# databases whenever a package puts files there or takes them away. A
+# postinst calling update-mime-database would only run it twice.
+
 include(CPack)
