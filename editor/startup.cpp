@@ -2,22 +2,51 @@
 #include "editor/startup.h"
 
 #include "platform/formstyle.h"
+#include "stage/cp932.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
+
+#include <cstdio>
+
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/icons/varnhlot3-%1.png").arg(size), QSize(size, size));
+    icon.addFile(QStringLiteral(":/icons/varnhlot3.png"), QSize(256, 256));
+    return icon;
+}
 
 void prepareApplication(QApplication &app)
 {
     // The title names the program's taskbar entry and captions error boxes.
     QApplication::setApplicationName(QStringLiteral("Varnhlot3"));
     QApplication::setFont(platform::formFont());
+    // Every window of the program shows its own icon, and desktops (Wayland
+    // ones too) find the menu entry and icon that belong to the windows.
+    QApplication::setWindowIcon(applicationIcon());
+    QGuiApplication::setDesktopFileName(kDesktopEntryId);
 
     // The program speaks Japanese whatever the desktop's language, so the
-    // toolkit's own dialogs should as well.
+    // toolkit's own dialogs should as well: their texts, and the sizes,
+    // dates and file types they list.
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+
     auto *translator = new QTranslator(&app);
     if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);
     else
         delete translator;
+
+    // A Qt built without ICU has no CP932. Stages, being digits, still load
+    // and save, so the editor runs on; only the characters of a bad file
+    // cannot be shown in its error message, and the user should know why.
+    if (!stage::cp932Available()) {
+        std::fprintf(stderr,
+                     "varnhlot3: this Qt has no CP932 (windows-31j) decoder; stages still open and "
+                     "save, but error messages show any character other than ASCII as U+FFFD.\n");
+    }
 }

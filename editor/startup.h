@@ -1,7 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QIcon>
+#include <QString>
+
 class QApplication;
+
+/// The desktop entry's id (without ".desktop"), by which desktops match the
+/// program's windows to its menu entry and icon.
+inline const QString kDesktopEntryId = QStringLiteral("org.example.varnhlot3");
+
+/// The program's icon, in every size its artwork is drawn in.
+QIcon applicationIcon();
 
 /// Settings every run of the editor shares, tests included: the title, the
 /// font and the toolkit's own Japanese texts for dialogs and buttons.
