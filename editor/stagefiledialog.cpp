@@ -1,6 +1,122 @@
 // SPDX-License-Identifier: MIT
 #include "editor/stagefiledialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QMimeDatabase>
+#include <QStyle>
+#include <QTreeView>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr auto kSuffix = ".st2"_L1;
+
+// The columns of Qt's file model.
+enum Column { NameColumn, SizeColumn, TypeColumn, DateColumn };
+
+/// Qt's file model writes sizes and dates in the desktop's locale and
+/// leaves "Folder" untranslated, so on an English desktop the Japanese
+/// dialog would list "487 bytes" and "15 Dec 2026 9:48:45" under "サイズ"
+/// and "更新日". This writes them in the program's own locale instead.
+class ProgramLocaleFileList : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid())
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        switch (index.column()) {
+        case SizeColumn:
+            return files->isDir(source) ? QString() : QLocale().formattedDataSize(files->size(source));
+        case TypeColumn:
+            // The same word the dialog's own translation uses.
+            if (files->isDir(source))
+                return QCoreApplication::translate("QFileDialog", "Folder");
+            break;
+        case DateColumn: return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        default: break;
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+/// Widens the detail view's columns to what they show for stage files and
+/// folders, and the dialog to hold them, so that nothing is cut off when it
+/// first opens. Qt sizes them for short English texts. Called as the dialog
+/// is first shown: only then are its parts laid out, and it is not yet on
+/// the screen.
+void fitColumns(QFileDialog *dialog)
+{
+    auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!tree)
+        return;
+    const QFontMetrics metrics(tree->font());
+    const QLocale locale;
+    // Room for the icon, the margins and the sort arrow besides the text.
+    const int padding = 2 * metrics.horizontalAdvance(QLatin1Char('M')) + tree->iconSize().width();
+    const auto widest = [&metrics, padding](const QStringList &texts) {
+        int width = 0;
+        for (const QString &text : texts)
+            width = std::max(width, metrics.horizontalAdvance(text));
+        return width + padding;
+    };
+    const QDateTime longDate(QDate(2000, 12, 28), QTime(23, 59, 59));
+    QHeaderView *header = tree->header();
+    // Qt's own width for names is kept: room for some 26 letters.
+    int total = header->sectionSize(NameColumn);
+    const QStringList texts[] = {
+        {locale.formattedDataSize(1023), locale.formattedDataSize(1000 * 1024 * 1024)},
+        // A stage file holds one line of digits: plain text.
+        {QCoreApplication::translate("QFileDialog", "Folder"),
+         QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment()},
+        {locale.toString(longDate, QLocale::ShortFormat)},
+    };
+    for (int column = SizeColumn; column <= DateColumn; ++column) {
+        const int width = std::max(widest(texts[column - SizeColumn]), header->sectionSizeHint(column));
+        header->resizeSection(column, width);
+        total += width;
+    }
+    // Laid out at its first size, the view's width tells what the side bar
+    // and the margins take; the dialog grows by what the columns lack.
+    const int scrollBar = tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int lacking = total + scrollBar + 2 * tree->frameWidth() - tree->width();
+    if (lacking > 0)
+        dialog->resize(dialog->width() + lacking, dialog->height());
+}
+
+class FitColumnsOnFirstShow : public QObject
+{
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(watched))
+                fitColumns(dialog);
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 StageFileDialog::StageFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &objectName,
                                  const QString &initialFileName)
     : m_parent(parent), m_mode(mode), m_objectName(objectName), m_fileName(initialFileName)
@@ -12,19 +128,42 @@ StageFileDialog::~StageFileDialog()
     delete m_dialog;
 }
 
+QFileDialog *StageFileDialog::create()
+{
+    auto *dialog = new QFileDialog(m_parent);
+    dialog->setObjectName(m_objectName);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setAcceptMode(m_mode);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("ペルモアステージ定義ファイル２(*.st2)"));
+    dialog->setDefaultSuffix(QStringLiteral("st2"));
+    // Before the columns are sized: a new model resets them.
+    dialog->setProxyModel(new ProgramLocaleFileList(dialog));
+    dialog->installEventFilter(new FitColumnsOnFirstShow(dialog));
+    QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog] {
+        // The dialog is kept for the next time, and with it the name box's
+        // list of matching names: a list left open would take the next
+        // click or key meant for the main window.
+        for (QCompleter *completer : dialog->findChildren<QCompleter *>())
+            if (QAbstractItemView *list = completer->popup())
+                list->hide();
+        m_lastGeometry = dialog->geometry();
+    });
+    return dialog;
+}
+
 std::optional<QString> StageFileDialog::execute()
 {
     if (!m_dialog) {
         // Built on first use: a file dialog is costly to set up and most
         // sessions open it rarely.
-        m_dialog = new QFileDialog(m_parent);
-        m_dialog->setObjectName(m_objectName);
-        m_dialog->setOption(QFileDialog::DontUseNativeDialog);
-        m_dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        m_dialog->setAcceptMode(m_mode);
-        m_dialog->setFileMode(QFileDialog::AnyFile);
-        m_dialog->setNameFilter(QStringLiteral("ペルモアステージ定義ファイル２(*.st2)"));
-        m_dialog->setDefaultSuffix(QStringLiteral("st2"));
+        m_dialog = create();
+    } else if (m_lastGeometry.isValid()) {
+        // Where the user last saw it. Left to itself, Qt shows the kept
+        // dialog again with the position of its inside given as that of
+        // its frame, and the window manager puts it a title bar lower.
+        m_dialog->setGeometry(m_lastGeometry);
     }
     m_dialog->selectFile(m_fileName);
     if (m_dialog->exec() != QDialog::Accepted)
@@ -33,5 +172,9 @@ std::optional<QString> StageFileDialog::execute()
     if (files.isEmpty())
         return std::nullopt;
     m_fileName = files.first();
+    // Qt adds the suffix only to a name without a dot, so "stage ver1.5"
+    // would be saved where Open's filter never shows it.
+    if (m_mode == QFileDialog::AcceptSave && !m_fileName.endsWith(kSuffix, Qt::CaseInsensitive))
+        m_fileName += m_fileName.endsWith(u'.') ? kSuffix.sliced(1) : kSuffix;
     return m_fileName;
 }

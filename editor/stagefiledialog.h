@@ -5,14 +5,17 @@
 
 #include <QFileDialog>
 #include <QPointer>
+#include <QRect>
 
 class QWidget;
 
 /// The open or save dialog for stage files, on Qt's own file dialog so it
 /// looks and behaves the same on every desktop. It offers the name chosen
 /// last time, lists "*.st2" files, and adds ".st2" to a name typed without
-/// an extension. Neither mode insists that the file exists or asks before
-/// replacing one: the reader and writer report what goes wrong.
+/// an extension; when saving, to every name that does not end in ".st2".
+/// Neither mode insists that the file exists or asks before replacing one:
+/// the reader and writer report what goes wrong. It opens again where it
+/// was last.
 class StageFileDialog : public FileDialog
 {
 public:
@@ -26,9 +29,12 @@ public:
     QFileDialog *dialog() const { return m_dialog; }
 
 private:
+    QFileDialog *create();
+
     QWidget *m_parent;
     QFileDialog::AcceptMode m_mode;
     QString m_objectName;
     QString m_fileName;
     QPointer<QFileDialog> m_dialog;
+    QRect m_lastGeometry; // without the frame; null until first closed
 };

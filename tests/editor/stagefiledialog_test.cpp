@@ -13,12 +13,17 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -87,6 +92,57 @@ QAbstractButton *acceptButton(QFileDialog *dialog)
     return nullptr;
 }
 
+/// Accepts `fileDialog` with `path` typed into its name box, as a person
+/// would: the box has the focus, and only then does the dialog let go of a
+/// file selected in its list. A dialog that does not take the name (or asks
+/// and is told no) is cancelled, so that the test fails rather than waits.
+void typeAndAccept(QFileDialog *fileDialog, const QString &path)
+{
+    static_cast<void>(QTest::qWaitForWindowActive(fileDialog));
+    auto *edit = fileDialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
+    edit->setFocus();
+    edit->setText(path);
+    if (QAbstractButton *accept = acceptButton(fileDialog))
+        accept->click();
+    if (fileDialog->isVisible())
+        fileDialog->reject();
+}
+
+/// The rows the dialog's list shows, each as the texts of its columns,
+/// once `ready` holds for them (the dialog reads folders in the background).
+QList<QStringList> listedRows(QFileDialog *fileDialog,
+                              const std::function<bool(const QList<QStringList> &)> &ready)
+{
+    auto *view = fileDialog->findChild<QTreeView *>(u"treeView"_s);
+    if (!view)
+        return {};
+    QList<QStringList> rows;
+    // Whether it held shows in what is returned.
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            rows.clear();
+            const QAbstractItemModel *model = view->model();
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < model->rowCount(root); ++row) {
+                QStringList texts;
+                for (int column = 0; column < model->columnCount(root); ++column)
+                    texts.append(model->index(row, column, root).data().toString());
+                rows.append(texts);
+            }
+            return ready(rows);
+        },
+        5000));
+    return rows;
+}
+
+QStringList names(const QList<QStringList> &rows)
+{
+    QStringList found;
+    for (const QStringList &row : rows)
+        found.append(row.value(0));
+    return found;
+}
+
 bool hasJapanese(const QString &text)
 {
     for (QChar ch : text)
@@ -131,13 +187,7 @@ TEST_P(StageFileDialogRun, ReturnsTheTypedFileAndOffersItNextTime)
                 extra->close();
             },
             fileDialog, 2000);
-        fileDialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(typed);
-        if (QAbstractButton *accept = acceptButton(fileDialog))
-            accept->click();
-        // Still open: it did not take the name (or asked and was told no).
-        // Closed, so that the test fails rather than waits.
-        if (fileDialog->isVisible())
-            fileDialog->reject();
+        typeAndAccept(fileDialog, typed);
     });
     const std::optional<QString> result = dialog.execute();
 
@@ -209,6 +259,130 @@ TEST(StageFileDialogInTheWindow, OpenOffersNothingAndSaveOffersStagedata)
         EXPECT_TRUE(window.document().fileName().isEmpty());
         EXPECT_TRUE(windowparts::pathField(window)->text().isEmpty());
     }
+}
+
+struct SuffixRow {
+    std::string name;
+    const char *typed;
+    const char *saved;
+};
+
+void PrintTo(const SuffixRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class SavedName : public ::testing::TestWithParam<SuffixRow>
+{
+};
+
+// Whatever name is typed, the stage lands in a file that Open lists.
+TEST_P(SavedName, EndsInTheStageSuffixAndOpenListsIt)
+{
+    const SuffixRow &row = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString saved = QString::fromUtf8(row.saved);
+    const QByteArray stageBytes
+        = stagetest::mapDigits(stagetest::gridFromRows(stagetest::kDefaultRows)) + "0\r\n";
+
+    MainWindow window;
+    windowparts::redrawTimer(window)->setEnabled(false);
+    // Save with no file opened asks for a name just as Save As does.
+    for (const char *command : {"Save2", "Save1"}) {
+        SCOPED_TRACE(command);
+        const QString folder = dir.filePath(QString::fromLatin1(command));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        bool asked = false;
+        ModalWatch watch([&](QWidget *modal) {
+            auto *fileDialog = qobject_cast<QFileDialog *>(modal);
+            asked = fileDialog && fileDialog->objectName() == u"SaveDialog1"_s;
+            if (!asked) {
+                modal->close();
+                return;
+            }
+            typeAndAccept(fileDialog, folder + u'/' + QString::fromUtf8(row.typed));
+        });
+        windowparts::action(window, command)->trigger();
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(stagetest::entries(folder), QStringList{saved});
+        EXPECT_EQ(stagetest::readBytes(folder + u'/' + saved), stageBytes);
+
+        QStringList listed;
+        ModalWatch openWatch([&](QWidget *modal) {
+            if (auto *fileDialog = qobject_cast<QFileDialog *>(modal)) {
+                fileDialog->setDirectory(folder);
+                listed = names(listedRows(fileDialog, [&saved](const QList<QStringList> &rows) {
+                    return names(rows).contains(saved);
+                }));
+            }
+            modal->close();
+        });
+        windowparts::action(window, "Open2")->trigger();
+        EXPECT_EQ(listed, QStringList{saved});
+    }
+    EXPECT_TRUE(window.document().fileName().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SavedName,
+    ::testing::Values(SuffixRow{"Bare", "a", "a.st2"}, SuffixRow{"Suffixed", "a.st2", "a.st2"},
+                      SuffixRow{"SuffixInCapitals", "A.ST2", "A.ST2"},
+                      SuffixRow{"DotInTheName", "stage ver1.5", "stage ver1.5.st2"},
+                      SuffixRow{"OtherSuffix", "boss.v2", "boss.v2.st2"},
+                      SuffixRow{"EndsInADot", "dot.", "dot.st2"},
+                      SuffixRow{"JapaneseWithSpaces", "氷の 城 ステージ", "氷の 城 ステージ.st2"}),
+    [](const auto &info) { return info.param.name; });
+
+// The dialog's list reads Japanese on any desktop, and its first size shows
+// every column whole.
+TEST(StageFileDialogList, ShowsSizesDatesAndTypesInJapaneseInColumnsWideEnough)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString stage = dir.filePath(u"stage.st2"_s);
+    ASSERT_TRUE(stagetest::writeBytes(stage, QByteArray(484, '3') + "0\r\n"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"folder"_s));
+
+    StageFileDialog dialog(nullptr, QFileDialog::AcceptSave, u"StageDialog"_s, stage);
+    QList<QStringList> rows;
+    QStringList cutOff; // columns whose texts do not fit
+    ModalWatch watch([&](QWidget *modal) {
+        if (auto *fileDialog = qobject_cast<QFileDialog *>(modal)) {
+            // Types and sizes come in after the names.
+            rows = listedRows(fileDialog, [](const QList<QStringList> &rows) {
+                return rows.size() == 2 && !rows[0].value(2).isEmpty() && !rows[1].value(2).isEmpty();
+            });
+            auto *view = fileDialog->findChild<QTreeView *>(u"treeView"_s);
+            QHeaderView *header = view->header();
+            for (int column = 0; column < header->count(); ++column)
+                if (static_cast<QAbstractItemView *>(view)->sizeHintForColumn(column)
+                    > header->sectionSize(column))
+                    cutOff.append(header->model()->headerData(column, Qt::Horizontal).toString());
+            if (header->length() > view->viewport()->width())
+                cutOff.append(u"(the view is too narrow for its columns)"_s);
+        }
+        modal->close();
+    });
+    dialog.execute();
+
+    ASSERT_EQ(rows.size(), 2);
+    const bool folderFirst = rows[0].value(0) == u"folder"_s;
+    const QStringList folder = rows[folderFirst ? 0 : 1];
+    const QStringList file = rows[folderFirst ? 1 : 0];
+    EXPECT_EQ(folder.value(0), u"folder"_s);
+    EXPECT_EQ(folder.value(1), QString());
+    EXPECT_EQ(folder.value(2), u"フォルダ"_s);
+    EXPECT_EQ(file.value(0), u"stage.st2"_s);
+    EXPECT_EQ(file.value(1), u"487 バイト"_s);
+    EXPECT_TRUE(hasJapanese(file.value(2))) << file.value(2).toStdString();
+    const QDateTime modified = QFileInfo(stage).lastModified();
+    for (const QString &date : {folder.value(3), file.value(3)}) {
+        EXPECT_TRUE(QRegularExpression(u"^\\d{4}/\\d{2}/\\d{2} \\d{1,2}:\\d{2}$"_s).match(date).hasMatch())
+            << date.toStdString();
+    }
+    EXPECT_TRUE(file.value(3).startsWith(modified.toString(u"yyyy/MM/dd"_s))) << file.value(3).toStdString();
+    EXPECT_EQ(cutOff, QStringList());
 }
 
 } // namespace
