@@ -1,66 +1,42 @@
 // SPDX-License-Identifier: MIT
 #include "platform/drawarea.h"
 
+#include <QHashFunctions>
 #include <QMouseEvent>
 #include <QPainter>
-
-#include <cstring>
 
 namespace platform {
 
 DrawArea::DrawArea(QSize surfaceSize, QWidget *parent)
-    : QWidget(parent), m_back(surfaceSize, QImage::Format_Indexed8),
-      m_front(surfaceSize, QImage::Format_Indexed8)
+    : QWidget(parent), m_frame(surfaceSize, QImage::Format_RGB32)
 {
-    m_back.setColorTable({qRgb(0, 0, 0)});
-    m_front.setColorTable({qRgb(0, 0, 0)});
-    m_back.fill(0);
-    m_front.fill(0);
+    m_frame.fill(Qt::black);
     // The frame covers the whole area; Qt need not clear it first.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void DrawArea::setColorTable(const QList<QRgb> &table)
+bool DrawArea::present()
 {
-    m_colorTable = table.mid(0, 256);
-    qsizetype black = m_colorTable.indexOf(qRgb(0, 0, 0));
-    if (black < 0) {
-        if (m_colorTable.size() == 256)
-            m_colorTable.removeLast();
-        m_colorTable.append(qRgb(0, 0, 0));
-        black = m_colorTable.size() - 1;
-    }
-    m_blackIndex = static_cast<uchar>(black);
-    m_back.setColorTable(m_colorTable);
-    m_front.setColorTable(m_colorTable);
-    update();
-}
-
-void DrawArea::clear()
-{
-    m_back.fill(m_blackIndex);
-}
-
-void DrawArea::present()
-{
-    // Both buffers share size and format, and every byte of the front is a
-    // copy of the back, so comparing the raw bytes compares the frames.
-    const auto bytes = static_cast<std::size_t>(m_back.sizeInBytes());
-    if (std::memcmp(m_back.constBits(), m_front.constBits(), bytes) == 0 && m_shownFrames > 0)
-        return;
-    std::memcpy(m_front.bits(), m_back.constBits(), bytes);
+    // Told apart by a hash of the pixels, not by a copy of the frame shown
+    // before, which would double the memory the area holds. Two different
+    // frames hash alike once in 2^64, and then the second would show
+    // only with the next change.
+    const std::size_t hash = qHashBits(m_frame.constBits(), static_cast<std::size_t>(m_frame.sizeInBytes()));
+    if (m_shownFrames > 0 && hash == m_shownHash)
+        return false;
+    m_shownHash = hash;
     ++m_shownFrames;
     update();
+    return true;
 }
 
-void DrawArea::paintEvent(QPaintEvent *event)
+void DrawArea::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // Enlarged by the device pixel ratio only, nearest neighbour: pixel art
+    // stays crisp.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRect dirty = event->rect();
-    // Scaled by the device pixel ratio only: nearest neighbour keeps the
-    // pixel art crisp.
-    painter.drawImage(dirty, m_front, dirty);
+    painter.drawImage(0, 0, m_frame);
 }
 
 void DrawArea::mousePressEvent(QMouseEvent *event)

@@ -2,48 +2,38 @@
 #pragma once
 
 #include <QImage>
-#include <QList>
 #include <QWidget>
+
+#include <cstddef>
 
 namespace platform {
 
-/// A drawing area with an 8-bit back buffer that is presented into the
-/// widget. Drawing goes to backBuffer(); present() makes it the shown frame.
-/// A repaint of the widget shows the last presented frame again without
-/// asking anybody to draw. With a device scale above 1 the frame is enlarged
-/// pixel for pixel.
+/// A drawing area that shows the frame its owner draws: draw into frame(),
+/// then present() it. A repaint of the widget shows the frame again without
+/// asking anybody to draw. With a device scale above 1 the frame is
+/// enlarged pixel for pixel, never smoothed.
 class DrawArea : public QWidget
 {
     Q_OBJECT
 
 public:
-    /// A buffer of `surfaceSize`, all black, ready to draw into.
+    /// A frame of `surfaceSize`, all black, ready to draw into.
     explicit DrawArea(QSize surfaceSize, QWidget *parent = nullptr);
 
-    /// False until a colour table has been set; nothing can be drawn before.
-    bool canDraw() const { return !m_colorTable.isEmpty(); }
+    /// False when there is no frame to draw into (it could not be made).
+    bool canDraw() const { return !m_frame.isNull(); }
 
-    /// Sets the colour table of the back and front buffers (at most 256
-    /// entries). Black is added when the table lacks it, since cleared
-    /// pixels are black.
-    void setColorTable(const QList<QRgb> &table);
-    const QList<QRgb> &colorTable() const { return m_colorTable; }
+    /// The frame: opaque, black at first, and kept as it is until drawn
+    /// over. The owner draws all of it and then calls present().
+    QImage &frame() { return m_frame; }
+    const QImage &frame() const { return m_frame; }
 
-    /// The frame being drawn. Precondition: canDraw().
-    QImage &backBuffer() { return m_back; }
-    const QImage &backBuffer() const { return m_back; }
-    /// The frame last presented.
-    const QImage &frontBuffer() const { return m_front; }
+    /// Sends the frame to the screen. Returns false, and sends nothing, when
+    /// it equals the frame presented before: nothing a person could see
+    /// would change.
+    bool present();
 
-    /// Fills the back buffer with black.
-    void clear();
-
-    /// Shows the back buffer. A frame equal to the one already shown is not
-    /// sent to the screen again: nothing a person could see would change.
-    void present();
-
-    /// How many presented frames actually reached the screen (for tests
-    /// and benchmarks).
+    /// How many presented frames actually reached the screen.
     quint64 shownFrames() const { return m_shownFrames; }
 
 signals:
@@ -57,10 +47,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QList<QRgb> m_colorTable;
-    QImage m_back;
-    QImage m_front;
-    uchar m_blackIndex = 0;
+    QImage m_frame;
+    std::size_t m_shownHash = 0;
     bool m_leftPressed = false;
     quint64 m_shownFrames = 0;
 };

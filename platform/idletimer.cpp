@@ -34,6 +34,27 @@ void IdleTimer::setActiveOnly(bool activeOnly)
 void IdleTimer::setEnabled(bool enabled)
 {
     m_enabled = enabled;
+    m_oneTickDue = m_oneTickDue && enabled;
+    update();
+}
+
+void IdleTimer::pause()
+{
+    m_paused = true;
+    update();
+}
+
+void IdleTimer::wake()
+{
+    m_paused = false;
+    update();
+}
+
+void IdleTimer::tickOnce()
+{
+    if (!m_enabled)
+        return;
+    m_oneTickDue = true;
     update();
 }
 
@@ -45,7 +66,7 @@ void IdleTimer::applicationStateChanged(Qt::ApplicationState state)
 
 void IdleTimer::update()
 {
-    const bool run = m_enabled && (!m_activeOnly || m_applicationActive);
+    const bool run = m_enabled && (m_oneTickDue || (!m_paused && (!m_activeOnly || m_applicationActive)));
     if (run && !m_timer.isActive()) {
         m_lastTick = m_clock.elapsed();
         m_timer.start(m_interval);
@@ -59,6 +80,10 @@ void IdleTimer::tick()
     const qint64 now = m_clock.elapsed();
     const int lag = static_cast<int>(std::max<qint64>((now - m_lastTick) / m_interval, 1));
     m_lastTick = now;
+    m_oneTickDue = false;
+    // A tick asked for by tickOnce() ends the timer's run here, unless the
+    // rules say it runs anyway; the handler's own pause() or wake() follows.
+    update();
     emit timer(lag);
 }
 

@@ -1,32 +1,34 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# What the editor and the X server cost while the editor's window is active
-# and nothing changes. Starts a private X server with a window manager,
-# starts the editor, activates its window and proves the map timer is
-# running (a click on the map must show up on screen, which only a tick
-# does), reads the CPU time of the editor and of the X server from /proc
-# over the measuring period, and proves the timer still ran at its end.
-# With idle_reference given, measures its three designs the same way for
-# comparison. Builds nothing.
+# What the editor and the X server cost while the editor's window is active:
+#   idle     nothing changing
+#   placing  a chip placed on a new cell every 100 ms (xdotool clicks)
+# and, with idle_reference given, what its three designs of a 10 ms redraw
+# cost idle. For each: CPU time of the program (all threads) and of the X
+# server, and how often the program's main thread woke up (its voluntary and
+# involuntary context switches, from /proc/PID/task/PID/status).
+# Runs on a private X server with a window manager and builds nothing. The
+# map is read back from the screen to prove that placements show: before
+# and after the idle period, and the cells placed while measuring.
 # Usage: scripts/measure-idle.sh path/to/varnhlot3 [path/to/idle_reference] [seconds]
 set -euo pipefail
 binary=$1
 reference=${2:-}
-seconds=${3:-10}
+seconds=${3:-20}
 hz=$(getconf CLK_TCK)
 
 exec 3< <(Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp 4>&1 >/dev/null 2>&1 & echo $!; wait)
 read -r xpid <&3
 read -r disp <&3
 export DISPLAY=:$disp
-cleanup() { kill "${epid:-}" "${wpid:-}" "$xpid" 2>/dev/null || true; }
+cleanup() { kill "${clicker:-}" "${epid:-}" "${wpid:-}" "$xpid" 2>/dev/null || true; }
 trap cleanup EXIT
 openbox >/dev/null 2>&1 & wpid=$!
 sleep 1
 
 cpuTicks() { awk '{print $14 + $15}' "/proc/$1/stat"; }                          # utime+stime, all threads
 cpuNs() { cat /proc/"$1"/task/*/schedstat | awk '{s += $1} END {printf "%.0f", s}'; } # ns on a CPU, all threads
-wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"; }      # main thread
+wakeups() { awk '/ctxt_switches/ {s += $2} END {print s}' "/proc/$1/task/$1/status"; } # main thread
 activeIs() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
 # Reads the CPU time of process $1 and of the X server over $seconds and
@@ -44,7 +46,7 @@ measure() {
         printf "%s, %.2f s:\n", what, s
         printf "  program  utime+stime %4d ticks = %6.2f %% of one core   (schedstat %8.1f ms = %6.3f %%)\n", e, 100 * e / hz / s, en / 1e6, 100 * en / 1e9 / s
         printf "  X server utime+stime %4d ticks = %6.2f %% of one core   (schedstat %8.1f ms = %6.3f %%)\n", x, 100 * x / hz / s, xn / 1e6, 100 * xn / 1e9 / s
-        printf "  main thread woke %d times = %.0f a second\n", w, w / s
+        printf "  main thread woke %d times = %.2f a second\n", w, w / s
     }'
 }
 
@@ -56,6 +58,7 @@ sleep 0.5
 menu=$(( $(xwininfo -id "$win" | awk '/Height:/ {print $2}') - 460 ))
 
 mapHash() { import -window "$win" -crop "440x440+0+$menu" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
+cellHash() { import -window "$win" -crop "20x20+$(($1 * 20))+$((menu + $2 * 20))" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1; }
 pickChip() { # the palette picture of chip $1 (0-9)
     local k=$1
     xdotool mousemove --window "$win" $((441 + 1 + 24 + 32 * (k % 5) + 10)) $((menu + 1 + 24 + 40 * (k / 5) + 10)) click 1
@@ -82,6 +85,25 @@ measure "$epid" "editor, window active, nothing changing"
 activeIs "$win" || { echo "FAIL: the editor's window lost the focus while measuring" >&2; exit 1; }
 before=$(mapHash); clickCell 6 5; expectTick "$before" "after measuring"
 echo "  (timer checked: a click on the map showed on screen before and after measuring)"
+
+# Placing: one xdotool run clicks the inner cells one after another (ice,
+# which chip 9 changes), 100 ms apart, for as long as the measuring lasts.
+placed=$((seconds * 10))
+chain=()
+for ((i = 0; i < placed; i++)); do
+    c=$((1 + i % 20)); r=$((1 + (i / 20) % 20))
+    chain+=(mousemove --window "$win" $((c * 20 + 10)) $((menu + r * 20 + 10)) click 1 sleep 0.1)
+done
+xdotool "${chain[@]}" & clicker=$!
+measure "$epid" "editor, window active, a chip placed every 100 ms"
+wait "$clicker"; clicker=""
+sleep 0.2
+chip9=$(cellHash 5 5)
+for i in 0 $((placed / 2)) $((placed - 1)); do
+    c=$((1 + i % 20)); r=$((1 + (i / 20) % 20))
+    [ "$(cellHash "$c" "$r")" = "$chip9" ] || { echo "FAIL: placement $i (cell $c, $r) is not on screen" >&2; exit 1; }
+done
+echo "  (placements checked: the first, middle and last cell clicked show the chip)"
 kill "$epid"; wait "$epid" 2>/dev/null || true
 
 if [ -n "$reference" ]; then

@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: MIT
-// The map's redraw against a plain copy of a window-sized ARGB32 picture,
-// which is what any drawing of a 440 x 440 frame has to beat. All figures
-// come from one run, so the ratio between them holds on the same machine
-// in the same state.
+// What a change of the map costs before it can be seen: the tick that draws
+// the whole map, with and without the repaint that follows. Both run
+// offscreen, in one shown main window.
 #include "editor/mainwindow.h"
 #include "editor/startup.h"
 #include "platform/drawarea.h"
 #include "platform/idletimer.h"
-#include "stage/stagegrid.h"
 
 #include <QApplication>
-#include <QImage>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -36,8 +31,6 @@ void tick(const MainWindow &w)
     emit redrawTimer(w).timer(1);
 }
 
-constexpr int kSide = 440;
-
 // Closed by main() while the application object still exists.
 std::unique_ptr<MainWindow> g_window;
 
@@ -54,71 +47,10 @@ MainWindow &window()
     return *g_window;
 }
 
-/// Two 440 x 440 ARGB32 pictures with different contents, so a copy writes
-/// every byte for real.
-struct ArgbPair {
-    QImage source{kSide, kSide, QImage::Format_ARGB32};
-    QImage target{kSide, kSide, QImage::Format_ARGB32};
-    ArgbPair()
-    {
-        for (int y = 0; y < kSide; ++y) {
-            auto *line = reinterpret_cast<QRgb *>(source.scanLine(y));
-            for (int x = 0; x < kSide; ++x)
-                line[x] = qRgba(x & 0xff, y & 0xff, (x ^ y) & 0xff, 0xff);
-        }
-        target.fill(0);
-    }
-};
-
-/// Baseline: the bytes of one 440 x 440 ARGB32 picture (774,400 bytes)
-/// copied with memcpy into a picture allocated beforehand.
-void BM_CopyArgb32_memcpy(benchmark::State &state)
-{
-    ArgbPair images;
-    const auto bytes = static_cast<std::size_t>(images.source.sizeInBytes());
-    for (auto _ : state) {
-        std::memcpy(images.target.bits(), images.source.constBits(), bytes);
-        benchmark::DoNotOptimize(images.target.constBits());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
-}
-BENCHMARK(BM_CopyArgb32_memcpy);
-
-/// For reference: the same copy through QPainter, the way Qt would put one
-/// picture onto another of the same size.
-void BM_CopyArgb32_QPainter(benchmark::State &state)
-{
-    ArgbPair images;
-    for (auto _ : state) {
-        QPainter painter(&images.target);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, images.source);
-        painter.end();
-        benchmark::DoNotOptimize(images.target.constBits());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_CopyArgb32_QPainter);
-
-/// A whole tick with nothing changed: the label, the frame, and a present()
-/// that finds the frame already shown.
-void BM_Tick_identical(benchmark::State &state)
-{
-    MainWindow &w = window();
-    w.document().reset();
-    tick(w);
-    const quint64 shownBefore = mapView(w).shownFrames();
-    for (auto _ : state)
-        tick(w);
-    if (mapView(w).shownFrames() != shownBefore)
-        state.SkipWithError("an unchanged frame reached the screen");
-}
-BENCHMARK(BM_Tick_identical);
-
-/// A whole tick after one cell changed: present() copies the frame to the
-/// front and asks for a repaint (the repaint itself runs later).
-void BM_Tick_oneCellChanged(benchmark::State &state)
+/// The tick after a placement: the label, all 484 cells of the map drawn
+/// from the tile sheet, and the frame presented (the repaint it asks for
+/// runs later).
+void BM_MapFrame(benchmark::State &state)
 {
     MainWindow &w = window();
     w.document().reset();
@@ -132,11 +64,11 @@ void BM_Tick_oneCellChanged(benchmark::State &state)
     if (mapView(w).shownFrames() - shownBefore != static_cast<quint64>(state.iterations()))
         state.SkipWithError("a changed frame was not presented");
 }
-BENCHMARK(BM_Tick_oneCellChanged);
+BENCHMARK(BM_MapFrame);
 
-/// As above, with the repaint delivered too: the widget paints the new
-/// frame into the window's backing store and Qt flushes it.
-void BM_Tick_oneCellChangedPainted(benchmark::State &state)
+/// As above, with the repaint delivered too: what a placement costs until
+/// it is in the window's backing store, ready for the screen.
+void BM_MapFrameShown(benchmark::State &state)
 {
     MainWindow &w = window();
     w.document().reset();
@@ -148,7 +80,7 @@ void BM_Tick_oneCellChangedPainted(benchmark::State &state)
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_Tick_oneCellChangedPainted);
+BENCHMARK(BM_MapFrameShown);
 
 } // namespace
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-// An 8-bit picture repainted as a whole, as the editor's drawing area is.
+// A window-sized picture repainted as a whole, as a map view would be.
 class Picture : public QWidget
 {
 public:

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -20,12 +21,6 @@ constexpr QRgb kGreen = 0xff00ff00u;
 class DrawAreaFrames : public ::testing::Test
 {
 protected:
-    DrawAreaFrames()
-    {
-        // Black deliberately not first, so "cleared" cannot mean "zeroed".
-        area.setColorTable({kRed, kBlack, kGreen});
-    }
-
     QRgb shownAt(int x, int y) { return area.grab().toImage().pixel(x, y); }
 
     platform::DrawArea area{QSize(40, 30)};
@@ -33,53 +28,73 @@ protected:
 
 TEST_F(DrawAreaFrames, PresentShowsAChangedFrameAndSkipsAnEqualOne)
 {
-    area.backBuffer().fill(2); // green
-    area.present();
+    ASSERT_TRUE(area.canDraw());
+    EXPECT_EQ(area.frame().pixel(39, 29), kBlack) << "a new frame is not black";
+
+    area.frame().fill(kGreen);
+    EXPECT_TRUE(area.present());
     EXPECT_EQ(area.shownFrames(), 1u);
-    EXPECT_EQ(area.frontBuffer(), area.backBuffer());
     EXPECT_EQ(shownAt(5, 5), kGreen);
 
-    area.present();
+    EXPECT_FALSE(area.present());
     EXPECT_EQ(area.shownFrames(), 1u) << "an equal frame was sent again";
 
-    area.backBuffer().setPixel(39, 29, 0); // the last pixel turns red
-    area.present();
+    // The frame keeps what was drawn: the next one is drawn over it.
+    area.frame().setPixel(39, 29, kRed);
+    EXPECT_EQ(area.frame().pixel(38, 29), kGreen);
+    EXPECT_TRUE(area.present());
     EXPECT_EQ(area.shownFrames(), 2u);
-    EXPECT_EQ(area.frontBuffer(), area.backBuffer());
     EXPECT_EQ(shownAt(39, 29), kRed);
     EXPECT_EQ(shownAt(38, 29), kGreen);
 
-    // Drawing alone shows nothing until the next present.
-    area.backBuffer().fill(0);
-    EXPECT_EQ(shownAt(5, 5), kGreen);
-    EXPECT_EQ(area.frontBuffer().pixel(5, 5), kGreen);
+    // An equal frame drawn afresh (not merely left alone) is still equal,
+    // and a change back to an earlier frame is a change.
+    area.frame().fill(kBlack);
+    area.frame().fill(kGreen);
+    area.frame().setPixel(39, 29, kRed);
+    EXPECT_FALSE(area.present());
+    area.frame().fill(kGreen);
+    EXPECT_TRUE(area.present());
+    EXPECT_EQ(shownAt(39, 29), kGreen);
+    EXPECT_EQ(area.shownFrames(), 3u);
 }
 
-TEST_F(DrawAreaFrames, ClearPaintsTheBackBufferBlack)
+// A checkerboard of single red and green pixels: any smoothing would show
+// colours in between.
+class DrawAreaScale : public ::testing::TestWithParam<qreal>
 {
-    area.backBuffer().fill(0);
-    area.clear();
-    for (QPoint p : {QPoint(0, 0), QPoint(39, 0), QPoint(0, 29), QPoint(39, 29), QPoint(17, 11)})
-        EXPECT_EQ(area.backBuffer().pixel(p), kBlack) << p.x() << "," << p.y();
-}
+};
 
-TEST(DrawAreaColorTable, GainsBlackWhenTheTableLacksIt)
+TEST_P(DrawAreaScale, EnlargesPixelForPixelWithoutSmoothing)
 {
-    platform::DrawArea area(QSize(4, 4));
-    EXPECT_FALSE(area.canDraw());
-    area.setColorTable({kRed, kGreen});
-    EXPECT_TRUE(area.canDraw());
-    EXPECT_EQ(area.colorTable(), (QList<QRgb>{kRed, kGreen, kBlack}));
+    const qreal scale = GetParam();
+    platform::DrawArea area(QSize(40, 30));
+    area.resize(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            area.frame().setPixel(x, y, (x + y) % 2 ? kRed : kGreen);
+    area.present();
 
-    QList<QRgb> full;
-    for (int i = 0; i < 256; ++i)
-        full.append(qRgb(i, 255 - i, 9));
-    area.setColorTable(full);
-    EXPECT_EQ(area.colorTable().size(), 256);
-    EXPECT_EQ(area.colorTable().last(), kBlack);
-    area.clear();
-    EXPECT_EQ(area.backBuffer().pixel(2, 2), kBlack);
+    QImage device((QSizeF(40, 30) * scale).toSize(), QImage::Format_RGB32);
+    device.setDevicePixelRatio(scale);
+    device.fill(kBlack);
+    area.render(&device);
+
+    for (int y = 0; y < device.height(); ++y) {
+        for (int x = 0; x < device.width(); ++x) {
+            const QRgb pixel = device.pixel(x, y);
+            ASSERT_TRUE(pixel == kRed || pixel == kGreen) << "device pixel " << x << ", " << y;
+            // At a whole scale each frame pixel becomes a square block.
+            if (scale == std::floor(scale)) {
+                ASSERT_EQ(pixel, area.frame().pixel(int(x / scale), int(y / scale)))
+                    << "device pixel " << x << ", " << y;
+            }
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, DrawAreaScale, ::testing::Values(1.0, 1.5, 2.0, 3.0),
+                         [](const auto &info) { return "Times" + std::to_string(int(info.param * 10)); });
 
 struct ClickRow {
     std::string name;

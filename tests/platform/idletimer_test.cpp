@@ -120,6 +120,95 @@ TEST_F(IdleTimerTest, StopsWhileInactiveAndResumesAfterwards)
     EXPECT_TRUE(ticks.wait(kTickWaitMs));
 }
 
+TEST_F(IdleTimerTest, PausedItStopsUntilWoken)
+{
+    platform::IdleTimer timer;
+    timer.setInterval(10);
+    announce(Qt::ApplicationActive);
+    // A handler with nothing new to show, as the map's is once drawn.
+    QObject::connect(&timer, &platform::IdleTimer::timer, &timer, &platform::IdleTimer::pause);
+    QSignalSpy ticks(&timer, &platform::IdleTimer::timer);
+    ASSERT_TRUE(ticks.wait(kTickWaitMs));
+    EXPECT_TRUE(timer.isPaused());
+    EXPECT_FALSE(timer.isTicking()) << "a paused timer still wakes the program";
+    QTest::qWait(kQuietMs);
+    EXPECT_EQ(ticks.count(), 1);
+
+    // Woken, it ticks once more and pauses again.
+    timer.wake();
+    EXPECT_FALSE(timer.isPaused());
+    EXPECT_TRUE(timer.isTicking());
+    ASSERT_TRUE(ticks.wait(kTickWaitMs));
+    EXPECT_EQ(ticks.count(), 2);
+    EXPECT_FALSE(timer.isTicking());
+
+    // Waking does not override the active-only rule or a disabled timer;
+    // the wake is kept until they allow ticks again.
+    timer.wake();
+    announce(Qt::ApplicationInactive);
+    EXPECT_FALSE(timer.isTicking());
+    timer.setEnabled(false);
+    announce(Qt::ApplicationActive);
+    EXPECT_FALSE(timer.isTicking());
+    QTest::qWait(kQuietMs);
+    EXPECT_EQ(ticks.count(), 2);
+    timer.setEnabled(true);
+    EXPECT_TRUE(ticks.wait(kTickWaitMs));
+}
+
+struct OnceRow {
+    std::string name;
+    bool enabled;
+    bool paused;
+    Qt::ApplicationState state;
+    int ticks; // within the quiet time after tickOnce(); -1: it keeps ticking
+};
+
+void PrintTo(const OnceRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class IdleTimerTickOnce : public IdleTimerTest, public ::testing::WithParamInterface<OnceRow>
+{
+};
+
+TEST_P(IdleTimerTickOnce, GivesOneTickWhereTheRulesWouldGiveNone)
+{
+    const OnceRow &row = GetParam();
+    platform::IdleTimer timer;
+    timer.setInterval(10);
+    timer.setEnabled(row.enabled);
+    announce(row.state);
+    if (row.paused)
+        timer.pause();
+    QSignalSpy ticks(&timer, &platform::IdleTimer::timer);
+
+    timer.tickOnce();
+    if (row.ticks != 0) {
+        ASSERT_TRUE(ticks.wait(kTickWaitMs));
+    }
+    QTest::qWait(kQuietMs);
+    if (row.ticks < 0) {
+        EXPECT_GE(ticks.count(), 2);
+        EXPECT_TRUE(timer.isTicking());
+    } else {
+        EXPECT_EQ(ticks.count(), row.ticks);
+        EXPECT_FALSE(timer.isTicking());
+    }
+    EXPECT_EQ(timer.isPaused(), row.paused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, IdleTimerTickOnce,
+                         ::testing::Values(OnceRow{"Inactive", true, false, Qt::ApplicationInactive, 1},
+                                           OnceRow{"Hidden", true, false, Qt::ApplicationHidden, 1},
+                                           OnceRow{"PausedAndActive", true, true, Qt::ApplicationActive, 1},
+                                           OnceRow{"PausedAndInactive", true, true, Qt::ApplicationInactive,
+                                                   1},
+                                           OnceRow{"Disabled", false, false, Qt::ApplicationInactive, 0},
+                                           OnceRow{"AlreadyTicking", true, false, Qt::ApplicationActive, -1}),
+                         [](const auto &info) { return info.param.name; });
+
 // The offscreen platform makes the application active when it shows its
 // first window, and nothing offscreen makes it inactive again, so this needs
 // a process in which no window has been shown (ctest runs each test alone).

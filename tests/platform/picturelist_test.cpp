@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/picturelist.h"
 
+#include "platform/drawarea.h"
+#include "stage/stagegrid.h"
+
 #include <QImage>
-#include <QList>
+#include <QPainter>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -71,22 +74,16 @@ class PictureItemDraw : public ::testing::TestWithParam<DrawRow>
 TEST_P(PictureItemDraw, LeavesBlackOutAndClipsAtTheEdges)
 {
     const DrawRow &row = GetParam();
-    platform::PictureList list;
-    list.add(QStringLiteral("sheet"), picture(kSheet), 4, 3);
-    // A second picture brings white into the shared table for the backdrop.
-    list.add(QStringLiteral("backdrop"), picture({"W"}), 1, 1);
-    const QList<QRgb> table = list.buildColorTable();
+    const platform::PictureItem sheet(QStringLiteral("sheet"), picture(kSheet), 4, 3);
+    ASSERT_EQ(sheet.patternCount(), 3);
 
-    QImage target(6, 5, QImage::Format_Indexed8);
-    target.setColorTable(table);
-    target.fill(uint(table.indexOf(kWhite)));
+    QImage target(6, 5, QImage::Format_RGB32);
+    target.fill(kWhite);
+    QPainter painter(&target);
+    sheet.draw(painter, row.at, row.pattern);
+    painter.end();
 
-    const platform::PictureItem *sheet = list.find(QStringLiteral("sheet"));
-    ASSERT_NE(sheet, nullptr);
-    ASSERT_EQ(sheet->patternCount(), 3);
-    sheet->draw(target, row.at, row.pattern);
-
-    EXPECT_EQ(target.convertToFormat(QImage::Format_RGB32), picture(row.expected));
+    EXPECT_EQ(target, picture(row.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,69 +110,42 @@ INSTANTIATE_TEST_SUITE_P(
         DrawRow{"PatternIntMin", {0, 0}, INT_MIN, kUntouched}),
     [](const auto &info) { return info.param.name; });
 
-struct TableRow {
-    std::string name;
-    QList<QRgb> palette;  // of an 8-bit picture
-    QList<QRgb> expected; // the list's colour table
-};
-
-QList<QRgb> greyRamp(int count)
+// The map's own frame, drawn as the window draws it, through to the widget:
+// every cell shows exactly its pattern of the tile sheet, black pixels left
+// out over the black frame.
+TEST(PictureListMapFrame, DefaultStageShowsTheSheetCellByCell)
 {
-    QList<QRgb> ramp;
-    for (int i = 1; i <= count; ++i)
-        ramp.append(qRgb(i % 256, i / 256, 7));
-    return ramp;
-}
-
-void PrintTo(const TableRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
-class PictureListColorTable : public ::testing::TestWithParam<TableRow>
-{
-};
-
-TEST_P(PictureListColorTable, KeepsThePaletteOrderAndHasBlack)
-{
-    const TableRow &row = GetParam();
-    const int count = int(row.palette.size());
-    // The pixels run backwards through the palette, so a table built in the
-    // order colours are met in the picture would come out reversed.
-    QImage indexed(count, 1, QImage::Format_Indexed8);
-    indexed.setColorTable(row.palette);
-    for (int x = 0; x < count; ++x)
-        indexed.setPixel(x, 0, uint(count - 1 - x));
-
+    const QImage sheet(QStringLiteral(":/images/maptip.png"));
+    ASSERT_EQ(sheet.size(), QSize(200, 20));
     platform::PictureList list;
-    list.add(QStringLiteral("strip"), indexed, 1, 1);
-    const QList<QRgb> table = list.buildColorTable();
-    EXPECT_EQ(table, row.expected);
+    list.add(QStringLiteral("maptip"), sheet, 20, 20);
+    const platform::PictureItem *maptip = list.find(QStringLiteral("maptip"));
+    ASSERT_NE(maptip, nullptr);
 
-    // Kept in palette order, a picture's pixels are drawn with the indices
-    // they had (black ones are left out, over a black target).
-    QImage target(count, 1, QImage::Format_Indexed8);
-    target.setColorTable(table);
-    target.fill(uint(table.indexOf(kBlack)));
-    const platform::PictureItem *strip = list.find(QStringLiteral("strip"));
-    ASSERT_NE(strip, nullptr);
-    for (int x = 0; x < count; ++x)
-        strip->draw(target, QPoint(x, 0), x);
-    for (int x = 0; x < count; ++x) {
-        const int index = count - 1 - x;
-        if (index < int(table.size()) && table[index] == row.palette[index]) {
-            EXPECT_EQ(target.pixelIndex(x, 0), index) << "pixel " << x;
+    stage::Grid grid{};
+    stage::applyDefaultLayout(grid);
+    platform::DrawArea area(QSize(440, 440));
+    area.resize(440, 440);
+    {
+        QPainter painter(&area.frame());
+        for (int r = 0; r < stage::kStageSize; ++r)
+            for (int c = 0; c < stage::kStageSize; ++c)
+                maptip->draw(painter, QPoint(c * 20, r * 20), grid[c][r]);
+    }
+    ASSERT_TRUE(area.present());
+
+    const QImage shown = area.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage rgbSheet = sheet.convertToFormat(QImage::Format_RGB32);
+    ASSERT_NE(rgbSheet.copy(3 * 20, 0, 20, 20), rgbSheet.copy(4 * 20, 0, 20, 20))
+        << "the test cannot tell snowmen from ice";
+    for (int r = 0; r < stage::kStageSize; ++r) {
+        for (int c = 0; c < stage::kStageSize; ++c) {
+            const bool ring = c == 0 || r == 0 || c == stage::kStageSize - 1 || r == stage::kStageSize - 1;
+            ASSERT_EQ(shown.copy(c * 20, r * 20, 20, 20), rgbSheet.copy((ring ? 4 : 3) * 20, 0, 20, 20))
+                << "cell " << c << ", " << r;
         }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Rows, PictureListColorTable,
-    ::testing::Values(
-        TableRow{"BlackAddedAtTheEnd", {kRed, kGreen, kBlue, kWhite}, {kRed, kGreen, kBlue, kWhite, kBlack}},
-        TableRow{"BlackAlreadyThere", {kRed, kBlack, kGreen}, {kRed, kBlack, kGreen}},
-        TableRow{"FullPaletteGivesItsLastPlaceToBlack", greyRamp(256), greyRamp(255) << kBlack}),
-    [](const auto &info) { return info.param.name; });
 
 TEST(PictureList, FindsItemsByName)
 {
