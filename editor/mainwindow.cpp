@@ -14,10 +14,18 @@
 #include "stage/stageerror.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QShowEvent>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
 
 #include <cmath>
 
@@ -65,6 +73,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("The ペルモアVarnholt ver.3.0"));
     platform::applyFormStyle(this);
+    setAcceptDrops(true);
 
     m_tileSheet.add(QStringLiteral("maptip"), QImage(QStringLiteral(":/images/maptip.png")), kCellPixels,
                     kCellPixels);
@@ -82,8 +91,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     const int menuHeight = menuBar()->sizeHint().height();
     setFixedSize(640, 460 + menuHeight);
     move(202, 103);
-
-    m_mapView->setColorTable(m_tileSheet.buildColorTable());
 
     m_redrawTimer = new platform::IdleTimer(this);
     m_redrawTimer->setObjectName(QStringLiteral("DXTimer1"));
@@ -105,6 +112,8 @@ void MainWindow::buildControls()
     m_mapView = new platform::DrawArea(QSize(kMapPixels, kMapPixels), client);
     m_mapView->setObjectName(QStringLiteral("DXDraw1"));
     m_mapView->setGeometry(0, 0, kMapPixels, kMapPixels);
+    m_mapView->setAccessibleName(QStringLiteral("ステージのマップ"));
+    m_mapView->setAccessibleDescription(QStringLiteral("クリックしたマスに選択中のチップを置きます"));
     connect(m_mapView, &platform::DrawArea::clicked, this, &MainWindow::placeChipAt);
 
     auto *sidePanel = new platform::Panel(QStringLiteral("Panel1"), client);
@@ -124,8 +133,12 @@ void MainWindow::buildControls()
         picture->setObjectName(QStringLiteral("tip%1").arg(code));
         picture->setGeometry(QRect(kPalettePlaces[code], QSize(kCellPixels, kCellPixels)));
         picture->setPixmap(QPixmap(QStringLiteral(":/images/tip%1.png").arg(code)));
-        connect(picture, &platform::ClickablePicture::clicked, this,
-                [this, code] { m_document.selectChip(code); });
+        picture->setToolTip(stage::chipName(code));
+        picture->setAccessibleName(stage::chipName(code));
+        connect(picture, &platform::ClickablePicture::clicked, this, [this, code] {
+            m_document.selectChip(code);
+            m_redrawTimer->wake();
+        });
     }
 
     QGroupBox *selectedBox
@@ -135,12 +148,17 @@ void MainWindow::buildControls()
     m_selectedChipLabel->move(24, 16);
     platform::setWidgetColors(m_selectedChipLabel, kBlack, kWhite);
     m_selectedChipLabel->adjustSize();
+    // Its accessible name stays its text, the chip's name, which is what a
+    // screen reader should say; the description says what that name is.
+    m_selectedChipLabel->setAccessibleDescription(QStringLiteral("選択中のチップ"));
 
     m_pathField = new QLineEdit(client);
     m_pathField->setObjectName(QStringLiteral("Edit1"));
     m_pathField->setGeometry(0, 440, 641, 20);
     m_pathField->setReadOnly(true);
     m_pathField->setEnabled(false);
+    m_pathField->setAcceptDrops(false);
+    m_pathField->setAccessibleName(QStringLiteral("ステージファイルのパス"));
     platform::setWidgetColors(m_pathField, kBlack, kWhite);
 }
 
@@ -201,39 +219,81 @@ void MainWindow::runCommand(const std::function<void()> &command)
     } catch (const std::exception &error) {
         m_errorDisplay->showError(QString::fromLocal8Bit(error.what()) + QLatin1Char('.'));
     }
+    // Whatever the command changed shows at the next tick; a tick that finds
+    // nothing new only pauses the timer again.
+    m_redrawTimer->wake();
 }
 
 void MainWindow::redraw(int /*lagCount*/)
 {
+    bool changed = false;
     const std::int32_t selected = m_document.selectedChip();
     if (stage::isChipCode(selected)) {
         const QString name = stage::chipName(selected);
         if (m_selectedChipLabel->text() != name) {
             m_selectedChipLabel->setText(name);
             m_selectedChipLabel->adjustSize();
+            changed = true;
         }
     }
-    drawMap();
+    if (drawMap())
+        changed = true;
+    // Nothing on screen changes until the stage, the selection or the
+    // window does, and each of those wakes the timer: until then the program
+    // need not wake at all.
+    if (!changed)
+        m_redrawTimer->pause();
 }
 
-void MainWindow::drawMap()
+bool MainWindow::drawMap()
 {
     if (!m_mapView->canDraw())
-        return;
-    const platform::PictureItem *tiles = m_tileSheet.find(QStringLiteral("maptip"));
+        return false;
+    QImage &frame = m_mapView->frame();
     // Every frame starts black, so a cell shows its own chip and nothing
     // left over from the one it replaced.
-    m_mapView->clear();
-    if (tiles) {
-        // The back buffer's pixels looked up once, not for each of the cells.
-        const platform::PictureItem::Target surface(m_mapView->backBuffer());
+    frame.fill(Qt::black);
+    if (const platform::PictureItem *tiles = m_tileSheet.find(QStringLiteral("maptip"))) {
+        QPainter painter(&frame);
         for (int row = 0; row < stage::kStageSize; ++row) {
             for (int column = 0; column < stage::kStageSize; ++column)
-                tiles->draw(surface, QPoint(column * kCellPixels, row * kCellPixels),
+                tiles->draw(painter, QPoint(column * kCellPixels, row * kCellPixels),
                             m_document.chipAt(column, row));
         }
     }
-    m_mapView->present();
+    return m_mapView->present();
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownBefore) {
+        m_shownBefore = true;
+        // The window's own exposures, and its moves to another screen (which
+        // may bring another scale), from now on.
+        if (QWindow *handle = windowHandle()) {
+            handle->installEventFilter(this);
+            connect(handle, &QWindow::screenChanged, m_redrawTimer, &platform::IdleTimer::wake);
+        }
+        // A window opened while another program keeps the focus would
+        // otherwise show a black map until it is activated.
+        m_redrawTimer->tickOnce();
+    }
+    m_redrawTimer->wake();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange)
+        m_redrawTimer->wake();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        m_redrawTimer->wake();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::placeChipAt(QPointF pos)
@@ -247,21 +307,82 @@ void MainWindow::placeChipAt(QPointF pos)
     if (!(x >= 0 && y >= 0 && x < kMapPixels && y < kMapPixels))
         return;
     m_document.placeSelectedChip(static_cast<int>(x) / kCellPixels, static_cast<int>(y) / kCellPixels);
+    m_redrawTimer->wake();
 }
 
 void MainWindow::newStage()
 {
     m_document.reset();
-    m_pathField->setText(m_document.fileName());
+    showFileName();
 }
 
 void MainWindow::openStage()
 {
-    const std::optional<QString> path = m_openDialog->execute();
-    if (!path)
-        return;
-    m_document.open(*path);
+    if (const std::optional<QString> path = m_openDialog->execute())
+        loadStage(*path);
+}
+
+void MainWindow::openStageFile(const QString &path)
+{
+    runCommand([this, &path] { loadStage(path); });
+}
+
+void MainWindow::loadStage(const QString &path)
+{
+    m_document.open(path);
+    showFileName();
+}
+
+void MainWindow::showFileName()
+{
+    // The field is disabled, so a long path cannot be scrolled; the tool
+    // tip shows it whole.
     m_pathField->setText(m_document.fileName());
+    m_pathField->setToolTip(m_document.fileName());
+}
+
+namespace {
+
+/// The file to open when `data` is one local file, else an empty string.
+QString droppedStageFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return {};
+    return urls.first().toLocalFile();
+}
+
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedStageFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!droppedStageFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedStageFile(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // The drag source waits for the drop to end; the file is opened (and
+    // any error box shown) after that.
+    QTimer::singleShot(0, this, [this, path] { openStageFile(path); });
 }
 
 void MainWindow::saveStage()

@@ -48,11 +48,28 @@ public:
     // error box and leaves the stage as it was.
     void newStage();
     void openStage();
+    /// Opens `path` as Open does once its dialog has answered: on success
+    /// the map shows the stage, the path field names it and chip 0 is
+    /// selected; on failure the error box shows and nothing changes.
+    void openStageFile(const QString &path);
     void saveStage();
     void saveStageAs();
     void quit();
     void showReadMe();
     void showAbout();
+
+protected:
+    // A single local file dropped on the window is opened; anything else is
+    // refused.
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    // Showing, exposing or activating the window, or moving it to another
+    // screen, wakes the redraw timer; the first showing draws the first frame
+    // even while another program is active.
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -66,14 +83,20 @@ private:
     /// view's own coordinates.
     void placeChipAt(QPointF pos);
     /// One tick of the redraw timer: the selected chip's name, then the map.
+    /// When neither changed, the timer pauses until something wakes it.
     void redraw(int lagCount);
-    void drawMap();
+    /// Draws the map and presents it; true when what is shown changed.
+    bool drawMap();
+    void loadStage(const QString &path);
+    /// Shows the document's file name in the path field, whole in its tool tip.
+    void showFileName();
 
     stage::StageDocument m_document;
 
     platform::DrawArea *m_mapView = nullptr;
     platform::PictureList m_tileSheet;
     platform::IdleTimer *m_redrawTimer = nullptr;
+    bool m_shownBefore = false;
     QLabel *m_selectedChipLabel = nullptr;
     QLineEdit *m_pathField = nullptr;
 

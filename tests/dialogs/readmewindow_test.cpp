@@ -62,7 +62,8 @@ TEST(ReadMeForm, TextCoversWhatTheUserNeeds)
     }
     for (const char *phrase :
          {".st2", "チップリスト", "選択中のチップ", "ファイル(F)", "新規作成(N)", "開く(O)", "上書き保存(S)",
-          "名前を付けて保存(A)", "終了(X)", "その他(O)", "ReadMe(R)", "バージョン情報(V)", "ベストスコア"}) {
+          "名前を付けて保存(A)", "終了(X)", "その他(O)", "ReadMe(R)", "バージョン情報(V)", "ベストスコア",
+          "varnhlot3 ファイル名.st2", "ダブルクリック", "ドロップ"}) {
         SCOPED_TRACE(phrase);
         EXPECT_TRUE(text.contains(QString::fromUtf8(phrase)));
     }

@@ -23,9 +23,10 @@ STEP_TIMEOUT = 10
 
 
 class EditorWindow:
-    def __init__(self, binary, xdisplay, atspi, cwd, home, log):
-        """Starts `binary` in directory `cwd` with `home` as its home,
-        its output going to the file `log`, and waits for its window."""
+    def __init__(self, binary, xdisplay, atspi, cwd, home, log, activate=True, arguments=()):
+        """Starts `binary` with `arguments` in directory `cwd` with `home` as its home,
+        its output going to the file `log`, waits for its window and, with
+        `activate`, makes it the active window."""
         self._x = xdisplay
         self._atspi = atspi
         self._log = open(log, "w+b")
@@ -42,7 +43,7 @@ class EditorWindow:
             "XDG_CACHE_HOME": os.path.join(home, ".cache"),
             "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
         })
-        self.process = subprocess.Popen([binary], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen([binary, *arguments], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                                         stdout=self._log, stderr=subprocess.STDOUT)
         self.window = self.wait(self._main_window, "the main window", START_TIMEOUT)
         _, _, width, height = self._x.client_geometry(self.window)
@@ -50,7 +51,8 @@ class EditorWindow:
             raise AssertionError(f"main window is {width} x {height}, expected 640 wide with a menu bar")
         # The X window holds the menu bar above the client area.
         self.menu_height = height - CLIENT_HEIGHT
-        self._x.activate(self.window)
+        if activate:
+            self._x.activate(self.window)
 
     def close(self):
         """Ends the program if it still runs; returns what it printed."""

@@ -18,9 +18,17 @@ import unittest
 
 from atspitree import AtspiTree
 from editorwindow import CELL, TITLE, EditorWindow
-from xdisplay import XDisplay
+from xdisplay import XDisplay, wait_until, wait_until_or_none
 
 EXIT_TIMEOUT = 20
+
+# A window manager that gives no new window the focus, so that the editor
+# opens in the background; other settings stay at openbox's defaults.
+NO_FOCUS_FOR_NEW_WINDOWS = """<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <applications><application class="*"><focus>no</focus></application></applications>
+</openbox_config>
+"""
 
 SIZE = 22
 SNOWMAN, ICE, KEROSENE, PILLAR = 4, 3, 5, 9
@@ -35,6 +43,22 @@ def stage_file(changes):
             ring = column in (0, SIZE - 1) or row in (0, SIZE - 1)
             digits.append(str(changes.get((column, row), SNOWMAN if ring else ICE)))
     return ("".join(digits) + "0\r\n").encode("ascii")
+
+
+def opens_in_the_background(test):
+    """Marks a test whose editor starts while another window holds the
+    focus, and never becomes the active window."""
+    test.opens_in_the_background = True
+    return test
+
+
+def started_with(make_arguments):
+    """Marks a test whose editor starts with the arguments that
+    make_arguments(test) returns, called once the test's folders exist."""
+    def mark(test):
+        test.make_arguments = make_arguments
+        return test
+    return mark
 
 
 def read_file(path):
@@ -81,9 +105,40 @@ class EditorWindowTest(unittest.TestCase):
             os.mkdir(d)
         self.x = XDisplay()
         self.addCleanup(self.x.close)
+        background = getattr(getattr(self, self._testMethodName), "opens_in_the_background", False)
+        if background:
+            self.other_window = self._hold_the_focus_elsewhere(work.name)
+        make_arguments = getattr(getattr(self, self._testMethodName), "make_arguments", lambda test: [])
         self.editor = EditorWindow(self.binary, self.x, AtspiTree(), self.cwd, self.home,
-                                   os.path.join(work.name, "editor.log"))
+                                   os.path.join(work.name, "editor.log"), activate=not background,
+                                   arguments=make_arguments(self))
         self.addCleanup(self._stop_editor)
+
+    def _hold_the_focus_elsewhere(self, work):
+        """Maps a window of the test's own, replaces the window manager with
+        one that focuses no new window, and makes the test's window the
+        active one; returns its id. From then on, x.active_window_changes()
+        tells whether anything else became active."""
+        other = self.x.plain_window("Another program")
+        wait_until(lambda: self.x.is_viewable(other), 20, "the other window to be shown")
+        config = os.path.join(work, "rc.xml")
+        with open(config, "w", encoding="utf-8") as f:
+            f.write(NO_FOCUS_FOR_NEW_WINDOWS)
+        old = self.x.window_manager_check()
+        manager = subprocess.Popen(["openbox", "--replace", "--config-file", config],
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(manager.wait)
+        self.addCleanup(manager.kill)
+        wait_until(lambda: self.x.window_manager_check() not in (None, old), 20, "the new window manager")
+
+        # The new manager takes the window over when it is ready; until then
+        # a request to activate it may go unheard, so it is repeated.
+        def activated():
+            self.x.request_activation(other)
+            return wait_until_or_none(lambda: self.x.active_window() == other, 0.5)
+        wait_until(activated, 20, "the other window to be active")
+        self.x.watch_active_window()
+        return other
 
     def _stop_editor(self):
         output = self.editor.close()
@@ -184,6 +239,51 @@ class EditorWindowTest(unittest.TestCase):
         self.assertEqual(files_under(self.data), ["broken.st2"])
         self.assertEqual(read_file(broken), content)
         self.assertEqual(files_under(self.cwd), [])
+
+    @opens_in_the_background
+    def test_window_opened_in_the_background_shows_the_default_stage_and_label(self):
+        self.wait_shows(0, 0, SNOWMAN)
+        for row in range(SIZE):
+            for column in range(SIZE):
+                ring = column in (0, SIZE - 1) or row in (0, SIZE - 1)
+                self.assertEqual(self.shown_code(column, row), SNOWMAN if ring else ICE,
+                                 f"cell ({column}, {row})")
+        self.editor.wait(lambda: self.selected_chip_label() == ["GO!チップ"], "the label to read GO!チップ")
+        self.assertEqual(self.x.active_window(), self.other_window)
+        self.assertEqual(self.x.active_window_changes(), 0, "the editor became active: the test proves nothing")
+
+    def _write_stage(self, name, content):
+        path = os.path.join(self.data, name)
+        with open(path, "wb") as f:
+            f.write(content)
+        return path
+
+    @started_with(lambda test: [os.path.join("..", "data", os.path.basename(
+        test._write_stage("named.st2", stage_file({(5, 7): KEROSENE, (0, 0): PILLAR, (21, 21): ICE}))))])
+    def test_stage_named_on_the_command_line_is_shown_with_its_path(self):
+        self.wait_shows(5, 7, KEROSENE)
+        self.assertEqual(self.shown_code(0, 0), PILLAR)
+        self.assertEqual(self.shown_code(21, 21), ICE)
+        self.assertEqual(self.shown_code(1, 1), ICE)
+        self.assertEqual(self.shown_code(0, 1), SNOWMAN)
+        # Named relative to the folder it was started in, shown absolute.
+        self.editor.wait(lambda: self.path_field() == [os.path.join(self.data, "named.st2")], "the path field")
+        self.editor.wait(lambda: self.selected_chip_label() == ["GO!チップ"], "the label to read GO!チップ")
+
+    @started_with(lambda test: [test._write_stage("broken.st2", b"12345x" + stage_file({})[6:])])
+    def test_broken_stage_on_the_command_line_shows_the_error_over_the_window(self):
+        box = self.editor.wait_for_dialog()
+        self.assertEqual(box.title, "Varnhlot3")
+        caption, texts = self.editor.wait(self.error_box, "the error box in the accessibility tree")
+        self.assertEqual(texts, ["'x' は整数ではありません."])
+        self.x.activate(box.id)
+        self.x.key("Return")
+        self.editor.wait_gone(box)
+        self.assertIsNone(self.editor.process.poll(), "the program ended after the error")
+        self.wait_shows(1, 1, ICE)
+        for column in range(SIZE):
+            self.assertEqual(self.shown_code(column, 0), SNOWMAN, f"cell ({column}, 0)")
+        self.assertEqual(self.path_field(), [""])
 
     def test_exit_ends_the_program_at_once_without_writing(self):
         self.editor.pick_chip(PILLAR)

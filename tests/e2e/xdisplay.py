@@ -32,6 +32,14 @@ def wait_until(condition, timeout, what):
         time.sleep(POLL_SECONDS)
 
 
+def wait_until_or_none(condition, timeout):
+    """As wait_until(), but returns None once `timeout` seconds have passed."""
+    try:
+        return wait_until(condition, timeout, "")
+    except AssertionError:
+        return None
+
+
 @dataclass(frozen=True)
 class WindowInfo:
     id: int
@@ -101,6 +109,51 @@ class XDisplay:
         origin = window.translate_coords(self._root, 0, 0)
         return (-origin.x, -origin.y, geometry.width, geometry.height)
 
+    def active_window(self):
+        """The window the window manager says is active, or None."""
+        value = self._property(self._root, "_NET_ACTIVE_WINDOW")
+        return value[0] if value else None
+
+    def window_manager_check(self):
+        """The window by which the running window manager shows it is there."""
+        value = self._property(self._root, "_NET_SUPPORTING_WM_CHECK")
+        return value[0] if value else None
+
+    def watch_active_window(self):
+        """Starts counting changes of the active window; see
+        active_window_changes()."""
+        self._root.change_attributes(event_mask=X.PropertyChangeMask)
+        self._display.sync()
+        while self._display.pending_events():
+            self._display.next_event()
+
+    def active_window_changes(self):
+        """How often the active window was set since watch_active_window()."""
+        atom = self._atom("_NET_ACTIVE_WINDOW")
+        changes = 0
+        self._display.sync()
+        while self._display.pending_events():
+            event = self._display.next_event()
+            if event.type == X.PropertyNotify and event.window == self._root and event.atom == atom:
+                changes += 1
+        return changes
+
+    def plain_window(self, title):
+        """Maps a plain white 300 x 200 window of this process; returns its
+        id. It goes when the connection closes."""
+        screen = self._display.screen()
+        window = self._root.create_window(0, 0, 300, 200, 0, screen.root_depth, X.InputOutput,
+                                          X.CopyFromParent, background_pixel=screen.white_pixel)
+        window.set_wm_name(title)
+        window.change_property(self._atom("_NET_WM_NAME"), self._atom("UTF8_STRING"), 8, title.encode())
+        window.map()
+        self._display.sync()
+        return window.id
+
+    def is_viewable(self, window_id):
+        window = self._display.create_resource_object("window", window_id)
+        return window.get_attributes().map_state == X.IsViewable
+
     def grab_rgb(self, x, y, width, height):
         """The screen's pixels in a rectangle as RGB bytes, row by row.
         Taken from the root window, so whatever lies on top is what is
@@ -127,6 +180,10 @@ class XDisplay:
 
     def activate(self, window_id):
         self._xdotool("windowactivate", "--sync", window_id)
+
+    def request_activation(self, window_id):
+        """Asks the window manager to activate a window, without waiting."""
+        self._xdotool("windowactivate", window_id)
 
     def key(self, *keys):
         self._xdotool("key", *keys)

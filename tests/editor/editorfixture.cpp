@@ -44,12 +44,7 @@ void EditorFixture::clickMap(QPointF pos)
                    {{Press, pos, Qt::LeftButton}, {Release, pos, Qt::LeftButton}});
 }
 
-const QImage &EditorFixture::backFrame() const
+const QImage &EditorFixture::shownFrame() const
 {
-    return windowparts::mapView(*window)->backBuffer();
-}
-
-const QImage &EditorFixture::frontFrame() const
-{
-    return windowparts::mapView(*window)->frontBuffer();
+    return windowparts::mapView(*window)->frame();
 }

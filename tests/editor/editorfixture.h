@@ -28,9 +28,8 @@ protected:
     /// A left click (press and release) at `pos` in the drawing area.
     void clickMap(QPointF pos);
 
-    /// The frame being drawn, and the frame last presented.
-    const QImage &backFrame() const;
-    const QImage &frontFrame() const;
+    /// The map's frame, as the last tick drew it.
+    const QImage &shownFrame() const;
 
     std::unique_ptr<MainWindow> window;
     DialogScript dialogs;

@@ -8,8 +8,12 @@
 #include "stage/stagedocument.h"
 
 #include <QApplication>
+#include <QExposeEvent>
 #include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -34,11 +38,10 @@ TEST_F(EditorFixture, FirstTickDrawsTheDefaultStageFromTheSheet)
     tick();
     EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), u"GO!チップ"_s);
     EXPECT_EQ(windowparts::mapView(*window)->shownFrames(), 1u);
-    EXPECT_EQ(frontFrame(), backFrame());
     for (int r = 0; r < 22; ++r) {
         for (int c = 0; c < 22; ++c) {
             // Snowmen round the edge, ice inside.
-            ASSERT_EQ(cellOf(backFrame(), c, r), sheetPattern(isWall(c, r) ? 4 : 3))
+            ASSERT_EQ(cellOf(shownFrame(), c, r), sheetPattern(isWall(c, r) ? 4 : 3))
                 << "cell " << c << ", " << r;
         }
     }
@@ -52,7 +55,7 @@ TEST_F(EditorFixture, EveryCodeIsDrawnWithItsOwnPattern)
     tick();
     for (int r = 0; r < 22; ++r)
         for (int c = 0; c < 22; ++c)
-            ASSERT_EQ(cellOf(frontFrame(), c, r), sheetPattern((c + 3 * r) % 10))
+            ASSERT_EQ(cellOf(shownFrame(), c, r), sheetPattern((c + 3 * r) % 10))
                 << "cell " << c << ", " << r;
 }
 
@@ -62,12 +65,11 @@ TEST_F(EditorFixture, ChangedCellShowsAtTheNextTickNotBefore)
     pick(9);
     clickMap(QPointF(5 * 20 + 7, 7 * 20 + 7));
     ASSERT_EQ(window->document().chipAt(5, 7), 9);
-    EXPECT_EQ(cellOf(frontFrame(), 5, 7), sheetPattern(3));
-    EXPECT_EQ(cellOf(backFrame(), 5, 7), sheetPattern(3));
+    EXPECT_EQ(cellOf(shownFrame(), 5, 7), sheetPattern(3));
 
     tick();
-    EXPECT_EQ(cellOf(frontFrame(), 5, 7), sheetPattern(9));
-    EXPECT_EQ(cellOf(frontFrame(), 4, 7), sheetPattern(3));
+    EXPECT_EQ(cellOf(shownFrame(), 5, 7), sheetPattern(9));
+    EXPECT_EQ(cellOf(shownFrame(), 4, 7), sheetPattern(3));
     EXPECT_EQ(windowparts::mapView(*window)->shownFrames(), 2u);
 }
 
@@ -80,15 +82,15 @@ class CodesWithoutAPattern : public EditorFixture, public ::testing::WithParamIn
 TEST_P(CodesWithoutAPattern, DrawNothingAndLeaveNothingOver)
 {
     tick();
-    ASSERT_EQ(cellOf(frontFrame(), 5, 7), sheetPattern(3));
+    ASSERT_EQ(cellOf(shownFrame(), 5, 7), sheetPattern(3));
     window->document().setChipAt(5, 7, GetParam());
     window->document().setChipAt(0, 0, GetParam());
 
     tick();
-    EXPECT_TRUE(cellIsBlack(frontFrame(), 5, 7));
-    EXPECT_TRUE(cellIsBlack(frontFrame(), 0, 0));
-    EXPECT_EQ(cellOf(frontFrame(), 6, 7), sheetPattern(3));
-    EXPECT_EQ(cellOf(frontFrame(), 1, 0), sheetPattern(4));
+    EXPECT_TRUE(cellIsBlack(shownFrame(), 5, 7));
+    EXPECT_TRUE(cellIsBlack(shownFrame(), 0, 0));
+    EXPECT_EQ(cellOf(shownFrame(), 6, 7), sheetPattern(3));
+    EXPECT_EQ(cellOf(shownFrame(), 1, 0), sheetPattern(4));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, CodesWithoutAPattern, ::testing::Values(-1, 10, 99, INT_MIN, INT_MAX));
@@ -146,7 +148,7 @@ TEST_P(SelectionOutsideTheChipCodes, LeavesTheLabelButStillDraws)
     window->document().setChipAt(3, 3, 7);
     tick();
     EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), u"雪だるま"_s);
-    EXPECT_EQ(cellOf(frontFrame(), 3, 3), sheetPattern(7));
+    EXPECT_EQ(cellOf(shownFrame(), 3, 3), sheetPattern(7));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SelectionOutsideTheChipCodes, ::testing::Values(-1, 10, INT_MIN, INT_MAX));
@@ -175,7 +177,7 @@ TEST_F(LiveMapView, TicksByItselfAndShowsTheFrameInTheWindow)
 
     pick(5);
     clickMap(QPointF(10 * 20 + 3, 10 * 20 + 3));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return cellOf(frontFrame(), 10, 10) == sheetPattern(5); }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return cellOf(shownFrame(), 10, 10) == sheetPattern(5); }));
     EXPECT_TRUE(
         QTest::qWaitFor([this] { return windowparts::selectedChipLabel(*window)->text() == u"灯油"_s; }));
 }
@@ -191,14 +193,119 @@ TEST_F(LiveMapView, NothingChangesOnScreenWhileInactive)
     ASSERT_EQ(window->document().chipAt(5, 7), 9);
     QTest::qWait(100);
     EXPECT_EQ(windowparts::mapView(*window)->shownFrames(), frames);
-    EXPECT_EQ(cellOf(frontFrame(), 5, 7), sheetPattern(3));
+    EXPECT_EQ(cellOf(shownFrame(), 5, 7), sheetPattern(3));
     EXPECT_EQ(cellOf(windowparts::mapView(*window)->grab().toImage(), 5, 7), sheetPattern(3));
     EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), label);
 
     emit qApp->applicationStateChanged(Qt::ApplicationActive);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return cellOf(frontFrame(), 5, 7) == sheetPattern(9); }));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return cellOf(shownFrame(), 5, 7) == sheetPattern(9); }));
     EXPECT_TRUE(QTest::qWaitFor(
         [this] { return windowparts::selectedChipLabel(*window)->text() == u"コンクリート柱"_s; }));
 }
+
+// What can change the map or the label, and how it reaches the window.
+enum class Change {
+    Placement,
+    Pick,
+    NewStage,
+    OpenStage,
+    // The stage changed behind the window's back, then:
+    Shown,
+    Activated,
+    Exposed,
+    MovedToAnotherScreen,
+};
+
+struct WakeRow {
+    std::string name;
+    Change change;
+    QPoint cell; // that shows `pattern` afterwards
+    int pattern;
+    QString label;
+};
+
+void PrintTo(const WakeRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class LiveMapViewWakes : public LiveMapView, public ::testing::WithParamInterface<WakeRow>
+{
+protected:
+    bool paused() const
+    {
+        const platform::IdleTimer *timer = windowparts::redrawTimer(*window);
+        return timer->isPaused() && !timer->isTicking();
+    }
+};
+
+// Once the screen is up to date the timer pauses, so that the program does
+// not wake while nothing changes; each kind of change wakes it, and shows at
+// the next tick.
+TEST_P(LiveMapViewWakes, PausesWhileNothingChangesAndTheChangeWakesIt)
+{
+    const WakeRow &row = GetParam();
+    pick(9);
+    clickMap(QPointF(5 * 20 + 10, 7 * 20 + 10));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return cellOf(shownFrame(), 5, 7) == sheetPattern(9); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return paused(); }));
+    QSignalSpy ticks(windowparts::redrawTimer(*window), &platform::IdleTimer::timer);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("other.st2"));
+    switch (row.change) {
+    case Change::Placement: clickMap(QPointF(row.cell * 20 + QPoint(3, 3))); break;
+    case Change::Pick: pick(5); break;
+    case Change::NewStage: windowparts::action(*window, "Open1")->trigger(); break;
+    case Change::OpenStage: {
+        stage::StageDocument other;
+        other.setChipAt(row.cell.x(), row.cell.y(), row.pattern);
+        other.saveAs(path);
+        dialogs.answers.push_back(path);
+        windowparts::action(*window, "Open2")->trigger();
+        break;
+    }
+    default: {
+        window->document().setChipAt(row.cell.x(), row.cell.y(), row.pattern);
+        QTest::qWait(50);
+        ASSERT_EQ(ticks.count(), 0) << "the paused timer ticked";
+        ASSERT_EQ(cellOf(shownFrame(), row.cell.x(), row.cell.y()), sheetPattern(3));
+        if (row.change == Change::Shown) {
+            window->hide();
+            window->show();
+        } else if (row.change == Change::Activated) {
+            QEvent activation(QEvent::ActivationChange);
+            QApplication::sendEvent(window.get(), &activation);
+        } else if (row.change == Change::Exposed) {
+            QExposeEvent expose(QRegion(0, 0, 640, 480));
+            QApplication::sendEvent(window->windowHandle(), &expose);
+        } else {
+            emit window->windowHandle()->screenChanged(window->screen());
+        }
+    }
+    }
+
+    // Waits for both, then says which is missing.
+    (void)QTest::qWaitFor([&] {
+        return cellOf(shownFrame(), row.cell.x(), row.cell.y()) == sheetPattern(row.pattern)
+            && windowparts::selectedChipLabel(*window)->text() == row.label;
+    });
+    EXPECT_EQ(cellOf(shownFrame(), row.cell.x(), row.cell.y()), sheetPattern(row.pattern));
+    EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), row.label);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return paused(); })) << "it did not pause again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LiveMapViewWakes,
+    ::testing::Values(
+        WakeRow{"Placement", Change::Placement, {6, 7}, 9, u"コンクリート柱"_s},
+        WakeRow{"Pick", Change::Pick, {5, 7}, 9, u"灯油"_s},
+        WakeRow{"NewStage", Change::NewStage, {5, 7}, 3, u"GO!チップ"_s},
+        WakeRow{"OpenStage", Change::OpenStage, {5, 7}, 8, u"GO!チップ"_s},
+        WakeRow{"Shown", Change::Shown, {6, 7}, 7, u"コンクリート柱"_s},
+        WakeRow{"Activated", Change::Activated, {6, 7}, 7, u"コンクリート柱"_s},
+        WakeRow{"Exposed", Change::Exposed, {6, 7}, 7, u"コンクリート柱"_s},
+        WakeRow{"MovedToAnotherScreen", Change::MovedToAnotherScreen, {6, 7}, 7, u"コンクリート柱"_s}),
+    [](const auto &info) { return info.param.name; });
 
 } // namespace

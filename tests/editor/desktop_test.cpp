@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: MIT
+// What the desktop hands the editor: a file on the command line, a file
+// dropped on the window; and what the editor shows the desktop: its icon,
+// its desktop entry and the names of its parts for assistive tools.
+#include "editorfixture.h"
+#include "mainwindowparts.h"
+
+#include "dialogs/aboutbox.h"
+#include "dialogs/readmewindow.h"
+#include "editor/commandline.h"
+#include "editor/startup.h"
+#include "stage/chips.h"
+#include "stage/stagefile.h"
+#include "tests/stage/stagetestdata.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// ---- the command line ------------------------------------------------------
+
+struct ArgumentsRow {
+    std::string name;
+    QStringList arguments; // after the program's name
+    int exitCode;          // -1: the editor starts
+    const char *output;    // the start of what is printed; nullptr: nothing
+    const char *stageFile; // absolute, or relative to the current folder; nullptr: none
+};
+
+void PrintTo(const ArgumentsRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class CommandLineArguments : public ::testing::TestWithParam<ArgumentsRow>
+{
+};
+
+TEST_P(CommandLineArguments, SayWhatTheProgramDoes)
+{
+    const ArgumentsRow &row = GetParam();
+    const QString folder = u"/home/user/stages"_s;
+    const CommandLine result = parseCommandLine(QStringList{u"varnhlot3"_s} + row.arguments, folder);
+
+    EXPECT_EQ(result.exitNow, row.exitCode >= 0);
+    if (row.exitCode >= 0)
+        EXPECT_EQ(result.exitCode, row.exitCode);
+    if (row.output)
+        EXPECT_TRUE(result.output.startsWith(QString::fromUtf8(row.output))) << result.output.toStdString();
+    else
+        EXPECT_TRUE(result.output.isEmpty()) << result.output.toStdString();
+    if (row.exitCode == 2)
+        EXPECT_TRUE(result.output.contains(u"Usage: varnhlot3"_s)) << "a usage error shows the usage";
+    QString expected;
+    if (row.stageFile)
+        expected = row.stageFile[0] == '/' ? QString::fromUtf8(row.stageFile)
+                                           : folder + u'/' + QString::fromUtf8(row.stageFile);
+    EXPECT_EQ(result.stageFile, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLineArguments,
+    ::testing::Values(
+        ArgumentsRow{"NoArgument", {}, -1, nullptr, nullptr},
+        ArgumentsRow{"AbsoluteFile", {u"/tmp/a.st2"_s}, -1, nullptr, "/tmp/a.st2"},
+        ArgumentsRow{"RelativeFile", {u"boss/面1.st2"_s}, -1, nullptr, "boss/面1.st2"},
+        ArgumentsRow{"DotsAreResolved", {u"./x/../b.st2"_s}, -1, nullptr, "b.st2"},
+        ArgumentsRow{"FileAfterDoubleDash", {u"--"_s, u"--odd.st2"_s}, -1, nullptr, "--odd.st2"},
+        ArgumentsRow{"Help", {u"--help"_s}, 0, "Usage: varnhlot3 [options] [FILE]", nullptr},
+        ArgumentsRow{"ShortHelp", {u"-h"_s}, 0, "Usage: varnhlot3 [options] [FILE]", nullptr},
+        ArgumentsRow{"Version", {u"--version"_s}, 0, "varnhlot3 3.0\n", nullptr},
+        ArgumentsRow{"HelpWinsOverAFile", {u"a.st2"_s, u"--help"_s}, 0, "Usage:", nullptr},
+        ArgumentsRow{
+            "UnknownOption", {u"--frobnicate"_s}, 2, "varnhlot3: Unknown option 'frobnicate'.\n", nullptr},
+        ArgumentsRow{"TwoFiles", {u"a.st2"_s, u"b.st2"_s}, 2, "varnhlot3: only one FILE", nullptr},
+        ArgumentsRow{"EmptyFile", {u""_s}, 2, "varnhlot3: FILE is empty", nullptr}),
+    [](const auto &info) { return info.param.name; });
+
+// ---- opening what the desktop hands over -----------------------------------
+
+class DesktopOpen : public EditorFixture
+{
+protected:
+    DesktopOpen()
+    {
+        EXPECT_TRUE(m_dir.isValid());
+        EXPECT_TRUE(
+            stagetest::writeBytes(path("good.st2"), stage::stageLine(stagetest::gridFromRows(kRows))));
+        EXPECT_TRUE(stagetest::writeBytes(path("broken.st2"), QByteArray(20, '1') + "x"));
+        EXPECT_TRUE(QDir(m_dir.path()).mkdir(u"folder.st2"_s));
+    }
+
+public:
+    QString path(const char *name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+
+protected:
+    /// Checks the window: the opened stage (or the default one), the path
+    /// field and its tool tip, chip 0 selected, and the errors shown.
+    void expectState(const char *opened, const QStringList &expectedErrors)
+    {
+        const stagetest::Rows &rows = opened ? kRows : stagetest::kDefaultRows;
+        EXPECT_TRUE(stagetest::sameGrid(window->document().grid(), stagetest::gridFromRows(rows)));
+        const QString shown = opened ? path(opened) : QString();
+        EXPECT_EQ(windowparts::pathField(*window)->text(), shown);
+        EXPECT_EQ(windowparts::pathField(*window)->toolTip(), shown);
+        EXPECT_EQ(window->document().selectedChip(), 0);
+        EXPECT_EQ(errors, expectedErrors);
+    }
+
+    static constexpr stagetest::Rows kRows = {
+        "9999999999999999999999", "9000000000000000000009", "9011111111111111111109",
+        "9012222222222222222109", "9012333333333333332109", "9012344444444444432109",
+        "9012345555555555432109", "9012345666666665432109", "9012345677777765432109",
+        "9012345678888765432109", "9012345678998765432109", "9012345678998765432109",
+        "9012345678888765432109", "9012345677777765432109", "9012345666666665432109",
+        "9012345555555555432109", "9012344444444444432109", "9012333333333333332109",
+        "9012222222222222222109", "9011111111111111111109", "9000000000000000000009",
+        "9999999999999999999999",
+    };
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(DesktopOpen, AFileFromTheCommandLineOpensAsOpenWould)
+{
+    struct Row {
+        const char *argument; // relative to the stage folder, which is the current folder
+        const char *opened;   // nullptr: the default stage stays
+        QString error;
+    };
+    const Row rows[] = {
+        {"good.st2", "good.st2", {}},
+        {"./sub/../good.st2", "good.st2", {}},
+        {"broken.st2", nullptr, u"'x' は整数ではありません."_s},
+        {"missing.st2", nullptr, u"ファイル %1 は開けません."_s.arg(path("missing.st2"))},
+        {"folder.st2", nullptr, u"ファイル %1 は開けません."_s.arg(path("folder.st2"))},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.argument);
+        window->newStage();
+        errors.clear();
+        const CommandLine commandLine
+            = parseCommandLine({u"varnhlot3"_s, QString::fromUtf8(row.argument)}, m_dir.path());
+        ASSERT_FALSE(commandLine.exitNow);
+        window->openStageFile(commandLine.stageFile);
+        expectState(row.opened, row.error.isEmpty() ? QStringList() : QStringList{row.error});
+    }
+}
+
+TEST_F(DesktopOpen, NewClearsThePathAndItsToolTip)
+{
+    window->openStageFile(path("good.st2"));
+    expectState("good.st2", {});
+    window->newStage();
+    expectState(nullptr, {});
+}
+
+struct DropRow {
+    std::string name;
+    std::function<QMimeData *(const DesktopOpen &)> data;
+    bool accepted;
+    const char *opened; // when accepted and dropped
+    bool fails;         // when accepted and dropped: an error is shown
+};
+
+class Drops : public DesktopOpen, public ::testing::WithParamInterface<DropRow>
+{
+};
+
+QMimeData *urls(const QList<QUrl> &list)
+{
+    auto *data = new QMimeData;
+    data->setUrls(list);
+    return data;
+}
+
+TEST_P(Drops, OneLocalFileIsOpenedAndAnythingElseRefused)
+{
+    const DropRow &row = GetParam();
+    window->document().selectChip(5);
+    std::unique_ptr<QMimeData> data(row.data(*this));
+    const QPoint at(100, 100);
+
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_EQ(enter.isAccepted(), row.accepted);
+    QDragMoveEvent move(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &move);
+    EXPECT_EQ(move.isAccepted(), row.accepted) << "the pointer must show whether the drop is taken";
+
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &drop);
+    QApplication::processEvents();
+
+    if (row.accepted && !row.fails) {
+        expectState(row.opened, {});
+        return;
+    }
+    // Refused, or failed to open: nothing changed.
+    EXPECT_TRUE(
+        stagetest::sameGrid(window->document().grid(), stagetest::gridFromRows(stagetest::kDefaultRows)));
+    EXPECT_EQ(window->document().selectedChip(), 5);
+    EXPECT_TRUE(windowparts::pathField(*window)->text().isEmpty());
+    EXPECT_EQ(errors.size(), row.accepted ? 1 : 0) << errors.join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Drops,
+    ::testing::Values(
+        DropRow{"OneGoodFile",
+                [](const DesktopOpen &t) { return urls({QUrl::fromLocalFile(t.path("good.st2"))}); }, true,
+                "good.st2", false},
+        DropRow{"OneBrokenFile",
+                [](const DesktopOpen &t) { return urls({QUrl::fromLocalFile(t.path("broken.st2"))}); }, true,
+                nullptr, true},
+        DropRow{"TwoFiles",
+                [](const DesktopOpen &t) {
+                    return urls(
+                        {QUrl::fromLocalFile(t.path("good.st2")), QUrl::fromLocalFile(t.path("good.st2"))});
+                },
+                false, nullptr, false},
+        DropRow{"RemoteUrl", [](const DesktopOpen &) { return urls({QUrl(u"https://example.org/a.st2"_s)}); },
+                false, nullptr, false},
+        DropRow{"Text",
+                [](const DesktopOpen &t) {
+                    auto *data = new QMimeData;
+                    data->setText(t.path("good.st2"));
+                    return data;
+                },
+                false, nullptr, false}),
+    [](const auto &info) { return info.param.name; });
+
+// ---- what the desktop sees --------------------------------------------------
+
+QImage art(const QString &resource)
+{
+    return QImage(resource).convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(DesktopIdentity, EveryWindowShowsTheProgramsIconAndNamesItsDesktopEntry)
+{
+    EXPECT_EQ(QGuiApplication::desktopFileName(), u"org.example.varnhlot3"_s);
+
+    MainWindow window;
+    AboutBox aboutBox(&window);
+    ReadMeWindow readMeWindow(&window);
+    for (QWidget *w : std::initializer_list<QWidget *>{&window, &aboutBox, &readMeWindow}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        const QIcon icon = w->windowIcon();
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.pixmap(QSize(256, 256)).toImage().convertToFormat(QImage::Format_ARGB32),
+                  art(u":/icons/varnhlot3.png"_s));
+        // The small sizes are drawn for their size, not scaled down.
+        EXPECT_EQ(icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32),
+                  art(u":/icons/varnhlot3-16.png"_s));
+        EXPECT_EQ(icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32),
+                  art(u":/icons/varnhlot3-32.png"_s));
+    }
+}
+
+TEST(DesktopIdentity, PartsHaveNamesForAssistiveTools)
+{
+    MainWindow window;
+    for (int code = 0; code < stage::kChipCount; ++code) {
+        const platform::ClickablePicture *picture = windowparts::palettePicture(window, code);
+        EXPECT_EQ(picture->toolTip(), stage::chipName(code));
+        EXPECT_EQ(picture->accessibleName(), stage::chipName(code));
+    }
+    EXPECT_EQ(windowparts::mapView(window)->accessibleName(), u"ステージのマップ"_s);
+    EXPECT_EQ(windowparts::pathField(window)->accessibleName(), u"ステージファイルのパス"_s);
+    // The label's own name is the chip it shows; what it is goes in the description.
+    EXPECT_EQ(windowparts::selectedChipLabel(window)->accessibleName(), QString());
+    EXPECT_EQ(windowparts::selectedChipLabel(window)->accessibleDescription(), u"選択中のチップ"_s);
+}
+
+} // namespace

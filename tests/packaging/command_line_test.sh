@@ -1,0 +1,44 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# --help, --version and a wrong option answer without a display: printed on
+# the right stream, with the right exit code, and no window attempted.
+#   command_line_test.sh PATH/TO/varnhlot3
+set -u
+bin=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+check() { # name, expected exit code, stream that must hold the text (out|err), first line, arguments...
+    name=$1 code=$2 stream=$3 first=$4
+    shift 4
+    timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" "$@" \
+        >"$work/out" 2>"$work/err" </dev/null
+    rc=$?
+    other=err
+    [ "$stream" = err ] && other=out
+    problems=""
+    [ "$rc" -eq "$code" ] || problems="$problems; exit code $rc, not $code"
+    [ "$(head -n 1 "$work/$stream")" = "$first" ] || problems="$problems; first line of std$stream is not '$first'"
+    [ -s "$work/$other" ] && problems="$problems; std$other is not empty"
+    if [ "$code" -eq 2 ]; then
+        grep -q '^Usage: varnhlot3 \[options\] \[FILE\]$' "$work/err" || problems="$problems; no usage after the error"
+    fi
+    if [ -n "$problems" ]; then
+        echo "FAIL ($name)$problems"
+        sed 's/^/  stdout: /' "$work/out"
+        sed 's/^/  stderr: /' "$work/err"
+        failures=$((failures + 1))
+    else
+        echo "ok ($name): $(head -n 1 "$work/$stream")"
+    fi
+}
+
+check help 0 out "Usage: varnhlot3 [options] [FILE]" --help
+check version 0 out "varnhlot3 3.0" --version
+check "unknown option" 2 err "varnhlot3: Unknown option 'frobnicate'." --frobnicate
+check "two files" 2 err "varnhlot3: only one FILE can be opened, 2 were given" a.st2 b.st2
+# With a file but no display, the editor says that it needs a display.
+check "a file without a display" 1 err "varnhlot3: this editor needs a graphical desktop, but neither DISPLAY nor WAYLAND_DISPLAY is set (start it from a desktop session, or under Xvfb)." some.st2
+
+[ "$failures" -eq 0 ]
