@@ -117,7 +117,7 @@ class EditorWindowTest(unittest.TestCase):
     def _hold_the_focus_elsewhere(self, work):
         """Maps a window of the test's own, replaces the window manager with
         one that focuses no new window, and makes the test's window the
-        active one; returns its id. From then on, x.active_window_changes()
+        active one; returns its id. From then on, x.active_windows_seen()
         tells whether anything else became active."""
         other = self.x.plain_window("Another program")
         wait_until(lambda: self.x.is_viewable(other), 20, "the other window to be shown")
@@ -138,6 +138,7 @@ class EditorWindowTest(unittest.TestCase):
             return wait_until_or_none(lambda: self.x.active_window() == other, 0.5)
         wait_until(activated, 20, "the other window to be active")
         self.x.watch_active_window()
+        self.addCleanup(self.x.stop_watching_active_window)
         return other
 
     def _stop_editor(self):
@@ -250,7 +251,8 @@ class EditorWindowTest(unittest.TestCase):
                                  f"cell ({column}, {row})")
         self.editor.wait(lambda: self.selected_chip_label() == ["GO!チップ"], "the label to read GO!チップ")
         self.assertEqual(self.x.active_window(), self.other_window)
-        self.assertEqual(self.x.active_window_changes(), 0, "the editor became active: the test proves nothing")
+        self.assertEqual(self.x.active_windows_seen(), {self.other_window},
+                         "another window became active: the test proves nothing")
 
     def _write_stage(self, name, content):
         path = os.path.join(self.data, name)

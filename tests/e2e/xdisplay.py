@@ -9,6 +9,7 @@ as from a real mouse and keyboard.
 """
 
 import subprocess
+import threading
 import time
 from dataclasses import dataclass
 
@@ -120,23 +121,52 @@ class XDisplay:
         return value[0] if value else None
 
     def watch_active_window(self):
-        """Starts counting changes of the active window; see
-        active_window_changes()."""
-        self._root.change_attributes(event_mask=X.PropertyChangeMask)
-        self._display.sync()
-        while self._display.pending_events():
-            self._display.next_event()
+        """Starts recording every window the window manager makes active;
+        see active_windows_seen(). A thread with a connection of its own
+        reads _NET_ACTIVE_WINDOW at each change, so a window that was active
+        only for a moment is seen too (the window manager may also rewrite
+        the property with the same value, which is no change)."""
+        self._seen_active = set()
+        self._watch_stop = threading.Event()
+        ready = threading.Event()
 
-    def active_window_changes(self):
-        """How often the active window was set since watch_active_window()."""
-        atom = self._atom("_NET_ACTIVE_WINDOW")
-        changes = 0
+        def watch():
+            display = Xlib.display.Display()
+            root = display.screen().root
+            atom = display.intern_atom("_NET_ACTIVE_WINDOW")
+            root.change_attributes(event_mask=X.PropertyChangeMask)
+            display.sync()
+
+            def record():
+                prop = root.get_full_property(atom, X.AnyPropertyType)
+                if prop is not None and len(prop.value) and prop.value[0]:
+                    self._seen_active.add(int(prop.value[0]))
+
+            record()
+            ready.set()
+            while not self._watch_stop.is_set():
+                while display.pending_events():
+                    event = display.next_event()
+                    if event.type == X.PropertyNotify and event.atom == atom:
+                        record()
+                time.sleep(0.005)
+            display.close()
+
+        self._watcher = threading.Thread(target=watch, daemon=True)
+        self._watcher.start()
+        ready.wait(10)
+
+    def active_windows_seen(self):
+        """The windows made active since watch_active_window()."""
         self._display.sync()
-        while self._display.pending_events():
-            event = self._display.next_event()
-            if event.type == X.PropertyNotify and event.window == self._root and event.atom == atom:
-                changes += 1
-        return changes
+        time.sleep(0.05)  # lets the watcher read what the server has sent
+        return set(self._seen_active)
+
+    def stop_watching_active_window(self):
+        if getattr(self, "_watcher", None):
+            self._watch_stop.set()
+            self._watcher.join(5)
+            self._watcher = None
 
     def plain_window(self, title):
         """Maps a plain white 300 x 200 window of this process; returns its
