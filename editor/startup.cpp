@@ -13,10 +13,13 @@
 
 QIcon applicationIcon()
 {
+    // The sizes title bars and task switchers ask a window for. On X11 every
+    // size goes to the window manager as pixels, so the large ones, which
+    // menus and file managers take from the installed icon theme instead,
+    // would only cost memory here.
     QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128})
+    for (const int size : {16, 32, 48, 64})
         icon.addFile(QStringLiteral(":/icons/varnhlot3-%1.png").arg(size), QSize(size, size));
-    icon.addFile(QStringLiteral(":/icons/varnhlot3.png"), QSize(256, 256));
     return icon;
 }
 

@@ -6,7 +6,9 @@
 # a window manager and follows the manager's client list on the root window
 # (xprop -spy: woken by the property change, no polling). A window counts as
 # shown when it joins the list and is viewable. Memory is VmRSS and VmHWM
-# from /proc, read when the window is shown and again a second later.
+# from /proc, read when the window is shown and again a second later, and
+# RssAnon a second later: the program's private memory, without the pages of
+# shared libraries and their data (Qt's, ICU's) that VmRSS also counts.
 # Prints per-run figures and medians. Builds nothing.
 # Usage: scripts/measure-startup.sh path/to/varnhlot3 path/to/bare_window [runs]
 set -euo pipefail
@@ -38,10 +40,11 @@ cleanup() {
 }
 
 # Starts $2 and, with $3 = count, appends "<name> <ms to shown> <CPU ms
-# used by then> <VmRSS> <VmHWM> <VmRSS 1 s later> <VmHWM 1 s later>" to the
+# used by then> <VmRSS> <VmHWM> <VmRSS 1 s later> <VmHWM 1 s later> <RssAnon
+# 1 s later>" to the
 # results and prints it.
 run() {
-    local name=$1 program=$2 t0 t1 new list window cpu rss hwm rss1 hwm1 row
+    local name=$1 program=$2 t0 t1 new list window cpu rss hwm rss1 hwm1 anon1 row
     t0=${EPOCHREALTIME/./}
     "$program" >/dev/null 2>&1 &
     pid=$!
@@ -57,7 +60,7 @@ run() {
     xwininfo -id "$window" | grep -q 'Map State: IsViewable' || { echo "FAIL: $name: window $window listed but not viewable" >&2; exit 1; }
     [ "$(xprop -id "$window" _NET_WM_PID | grep -o '[0-9]*$')" = "$pid" ] || { echo "FAIL: $name: a window of another process appeared" >&2; exit 1; }
     sleep 1
-    rss1=$(kib "$pid" VmRSS); hwm1=$(kib "$pid" VmHWM)
+    rss1=$(kib "$pid" VmRSS); hwm1=$(kib "$pid" VmHWM); anon1=$(kib "$pid" RssAnon)
     kill "$pid"; wait "$pid" 2>/dev/null || true
     pid=""
     # Wait until the window manager has dropped the window again.
@@ -66,17 +69,17 @@ run() {
         list=$(ids "$line")
     done
     shown=$list
-    row="$name $(( (t1 - t0) / 1000 )).$(printf '%03d' $(( (t1 - t0) % 1000 ))) $cpu $rss $hwm $rss1 $hwm1"
+    row="$name $(( (t1 - t0) / 1000 )).$(printf '%03d' $(( (t1 - t0) % 1000 ))) $cpu $rss $hwm $rss1 $hwm1 $anon1"
     if [ "${3:-}" = count ]; then
         echo "$row" >>"$results"
-        printf '%-8s %10s %10s %10s %10s %14s %14s\n' $row
+        printf '%-8s %10s %10s %10s %10s %14s %14s %14s\n' $row
     fi
 }
 
 # A first run of each, not counted, fills the file cache.
 run editor "$editor"
 run baseline "$baseline"
-printf '%-8s %10s %10s %10s %10s %14s %14s\n' run "shown ms" "CPU ms" "VmRSS KiB" "VmHWM KiB" "VmRSS +1s KiB" "VmHWM +1s KiB"
+printf '%-8s %10s %10s %10s %10s %14s %14s %14s\n' run "shown ms" "CPU ms" "VmRSS KiB" "VmHWM KiB" "VmRSS +1s KiB" "VmHWM +1s KiB" "RssAnon +1s"
 for i in $(seq "$runs"); do
     # Alternate which goes first, so that neither always follows the other.
     if (( i % 2 )); then
@@ -89,7 +92,7 @@ done
 python3 - "$results" <<'PY'
 import statistics, sys
 rows = [line.split() for line in open(sys.argv[1])]
-cols = ["shown ms", "CPU ms", "VmRSS KiB", "VmHWM KiB", "VmRSS +1s KiB", "VmHWM +1s KiB"]
+cols = ["shown ms", "CPU ms", "VmRSS KiB", "VmHWM KiB", "VmRSS +1s KiB", "VmHWM +1s KiB", "RssAnon +1s"]
 med = {}
 for name in ("editor", "baseline"):
     values = [list(map(float, r[1:])) for r in rows if r[0] == name]

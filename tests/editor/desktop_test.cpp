@@ -262,13 +262,12 @@ TEST(DesktopIdentity, EveryWindowShowsTheProgramsIconAndNamesItsDesktopEntry)
         SCOPED_TRACE(w->objectName().toStdString());
         const QIcon icon = w->windowIcon();
         ASSERT_FALSE(icon.isNull());
-        EXPECT_EQ(icon.pixmap(QSize(256, 256)).toImage().convertToFormat(QImage::Format_ARGB32),
-                  art(u":/icons/varnhlot3.png"_s));
-        // The small sizes are drawn for their size, not scaled down.
-        EXPECT_EQ(icon.pixmap(QSize(16, 16)).toImage().convertToFormat(QImage::Format_ARGB32),
-                  art(u":/icons/varnhlot3-16.png"_s));
-        EXPECT_EQ(icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32),
-                  art(u":/icons/varnhlot3-32.png"_s));
+        // Each size drawn for its size, not scaled from another.
+        for (const int size : {16, 32, 48, 64}) {
+            SCOPED_TRACE(size);
+            EXPECT_EQ(icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32),
+                      art(u":/icons/varnhlot3-%1.png"_s.arg(size)));
+        }
     }
 }
 
