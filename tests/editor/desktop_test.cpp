@@ -57,14 +57,17 @@ TEST_P(CommandLineArguments, SayWhatTheProgramDoes)
     const CommandLine result = parseCommandLine(QStringList{u"varnhlot3"_s} + row.arguments, folder);
 
     EXPECT_EQ(result.exitNow, row.exitCode >= 0);
-    if (row.exitCode >= 0)
+    if (row.exitCode >= 0) {
         EXPECT_EQ(result.exitCode, row.exitCode);
-    if (row.output)
+    }
+    if (row.output) {
         EXPECT_TRUE(result.output.startsWith(QString::fromUtf8(row.output))) << result.output.toStdString();
-    else
+    } else {
         EXPECT_TRUE(result.output.isEmpty()) << result.output.toStdString();
-    if (row.exitCode == 2)
+    }
+    if (row.exitCode == 2) {
         EXPECT_TRUE(result.output.contains(u"Usage: varnhlot3"_s)) << "a usage error shows the usage";
+    }
     QString expected;
     if (row.stageFile)
         expected = row.stageFile[0] == '/' ? QString::fromUtf8(row.stageFile)
