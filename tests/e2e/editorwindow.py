@@ -1,8 +1,12 @@
 # SPDX-License-Identifier: MIT
 """The editor, started as a process, and what a user does with its window."""
 
+import argparse
 import os
+import signal
 import subprocess
+import sys
+import unittest
 
 from xdisplay import wait_until
 
@@ -150,3 +154,18 @@ class EditorWindow:
     def accessible_nodes(self):
         app = self.wait(lambda: self._atspi.application(self.process.pid), "the program's accessibility tree")
         return self._atspi.nodes(app)
+
+
+def run_tests(test_class, description):
+    """The main() of a test driver: takes --binary and --tile-sheet for
+    `test_class`, then runs the tests named on the rest of the command line."""
+    parser = argparse.ArgumentParser(description=description, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--binary", required=True, help="the built editor")
+    parser.add_argument("--tile-sheet", required=True, help="resources/images/maptip.png")
+    args, rest = parser.parse_known_args()
+    test_class.binary = os.path.abspath(args.binary)
+    test_class.tile_sheet = os.path.abspath(args.tile_sheet)
+    # Stopped from outside (a timeout): still end the editor and remove the
+    # temporary files, which the test's clean-ups do on the way out.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)

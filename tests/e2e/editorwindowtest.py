@@ -8,16 +8,14 @@ Runs on the X server and session bus that scripts/with-xserver.sh provides:
         --binary build/editor/varnhlot3 --tile-sheet resources/images/maptip.png [TestName...]
 """
 
-import argparse
 import os
-import signal
 import subprocess
 import sys
 import tempfile
 import unittest
 
 from atspitree import AtspiTree
-from editorwindow import CELL, TITLE, EditorWindow
+from editorwindow import CELL, TITLE, EditorWindow, run_tests
 from xdisplay import XDisplay, wait_until, wait_until_or_none
 
 EXIT_TIMEOUT = 20
@@ -52,11 +50,15 @@ def opens_in_the_background(test):
     return test
 
 
-def started_with(make_arguments):
+def started_with(make_arguments, activate=True):
     """Marks a test whose editor starts with the arguments that
-    make_arguments(test) returns, called once the test's folders exist."""
+    make_arguments(test) returns, called once the test's folders exist.
+    Without `activate` the test does not make the window active itself: an
+    error box at start holds the focus, and the window manager would keep
+    the request for the main window waiting."""
     def mark(test):
         test.make_arguments = make_arguments
+        test.activate = activate
         return test
     return mark
 
@@ -108,9 +110,11 @@ class EditorWindowTest(unittest.TestCase):
         background = getattr(getattr(self, self._testMethodName), "opens_in_the_background", False)
         if background:
             self.other_window = self._hold_the_focus_elsewhere(work.name)
-        make_arguments = getattr(getattr(self, self._testMethodName), "make_arguments", lambda test: [])
+        method = getattr(self, self._testMethodName)
+        make_arguments = getattr(method, "make_arguments", lambda test: [])
+        activate = getattr(method, "activate", True) and not background
         self.editor = EditorWindow(self.binary, self.x, AtspiTree(), self.cwd, self.home,
-                                   os.path.join(work.name, "editor.log"), activate=not background,
+                                   os.path.join(work.name, "editor.log"), activate=activate,
                                    arguments=make_arguments(self))
         self.addCleanup(self._stop_editor)
 
@@ -272,7 +276,7 @@ class EditorWindowTest(unittest.TestCase):
         self.editor.wait(lambda: self.path_field() == [os.path.join(self.data, "named.st2")], "the path field")
         self.editor.wait(lambda: self.selected_chip_label() == ["GO!チップ"], "the label to read GO!チップ")
 
-    @started_with(lambda test: [test._write_stage("broken.st2", b"12345x" + stage_file({})[6:])])
+    @started_with(lambda test: [test._write_stage("broken.st2", b"12345x" + stage_file({})[6:])], activate=False)
     def test_broken_stage_on_the_command_line_shows_the_error_over_the_window(self):
         box = self.editor.wait_for_dialog()
         self.assertEqual(box.title, "Varnhlot3")
@@ -301,13 +305,4 @@ class EditorWindowTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--binary", required=True, help="the built editor")
-    parser.add_argument("--tile-sheet", required=True, help="resources/images/maptip.png")
-    args, rest = parser.parse_known_args()
-    EditorWindowTest.binary = os.path.abspath(args.binary)
-    EditorWindowTest.tile_sheet = os.path.abspath(args.tile_sheet)
-    # Stopped from outside (a timeout): still end the editor and remove the
-    # temporary files, which the test's clean-ups do on the way out.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+    run_tests(EditorWindowTest, __doc__)

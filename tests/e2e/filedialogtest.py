@@ -7,16 +7,14 @@ Runs on the X server and session bus that scripts/with-xserver.sh provides:
         --binary build/editor/varnhlot3 --tile-sheet resources/images/maptip.png [TestName...]
 """
 
-import argparse
 import os
-import signal
 import subprocess
 import sys
 import tempfile
 import unittest
 
 from atspitree import AtspiTree
-from editorwindow import TITLE, EditorWindow
+from editorwindow import TITLE, EditorWindow, run_tests
 from xdisplay import XDisplay
 
 KEROSENE, PILLAR = 5, 9
@@ -152,13 +150,4 @@ class FileDialogTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--binary", required=True, help="the built editor")
-    parser.add_argument("--tile-sheet", required=True, help="resources/images/maptip.png")
-    args, rest = parser.parse_known_args()
-    FileDialogTest.binary = os.path.abspath(args.binary)
-    FileDialogTest.tile_sheet = os.path.abspath(args.tile_sheet)
-    # Stopped from outside (a timeout): still end the editor and remove the
-    # temporary files, which the test's clean-ups do on the way out.
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
-    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+    run_tests(FileDialogTest, __doc__)
