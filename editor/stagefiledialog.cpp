@@ -21,6 +21,12 @@ namespace {
 
 constexpr auto kSuffix = ".st2"_L1;
 
+/// What the list calls a folder: the word the dialog's own translation uses.
+QString folderTypeName()
+{
+    return QCoreApplication::translate("QFileDialog", "Folder");
+}
+
 // The columns of Qt's file model.
 enum Column { NameColumn, SizeColumn, TypeColumn, DateColumn };
 
@@ -43,9 +49,8 @@ public:
         case SizeColumn:
             return files->isDir(source) ? QString() : QLocale().formattedDataSize(files->size(source));
         case TypeColumn:
-            // The same word the dialog's own translation uses.
             if (files->isDir(source))
-                return QCoreApplication::translate("QFileDialog", "Folder");
+                return folderTypeName();
             break;
         case DateColumn: return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
         default: break;
@@ -81,8 +86,7 @@ void fitColumns(QFileDialog *dialog)
     const QStringList texts[] = {
         {locale.formattedDataSize(1023), locale.formattedDataSize(1000 * 1024 * 1024)},
         // A stage file holds one line of digits: plain text.
-        {QCoreApplication::translate("QFileDialog", "Folder"),
-         QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment()},
+        {folderTypeName(), QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment()},
         {locale.toString(longDate, QLocale::ShortFormat)},
     };
     for (int column = SizeColumn; column <= DateColumn; ++column) {
@@ -137,7 +141,7 @@ QFileDialog *StageFileDialog::create()
     dialog->setAcceptMode(m_mode);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(QStringLiteral("ペルモアステージ定義ファイル２(*.st2)"));
-    dialog->setDefaultSuffix(QStringLiteral("st2"));
+    dialog->setDefaultSuffix(kSuffix.sliced(1));
     // Before the columns are sized: a new model resets them.
     dialog->setProxyModel(new ProgramLocaleFileList(dialog));
     dialog->installEventFilter(new FitColumnsOnFirstShow(dialog));

@@ -4,8 +4,7 @@
 // offscreen, in one shown main window.
 #include "editor/mainwindow.h"
 #include "editor/startup.h"
-#include "platform/drawarea.h"
-#include "platform/idletimer.h"
+#include "tests/editor/mainwindowparts.h"
 
 #include <QApplication>
 
@@ -15,20 +14,13 @@
 
 namespace {
 
-platform::IdleTimer &redrawTimer(const MainWindow &w)
-{
-    return *w.findChild<platform::IdleTimer *>(QStringLiteral("DXTimer1"));
-}
-
-platform::DrawArea &mapView(const MainWindow &w)
-{
-    return *w.findChild<platform::DrawArea *>(QStringLiteral("DXDraw1"));
-}
+using windowparts::mapView;
+using windowparts::redrawTimer;
 
 /// One tick, delivered as the timer delivers it.
 void tick(const MainWindow &w)
 {
-    emit redrawTimer(w).timer(1);
+    emit redrawTimer(w)->timer(1);
 }
 
 // Closed by main() while the application object still exists.
@@ -40,7 +32,7 @@ MainWindow &window()
 {
     if (!g_window) {
         g_window = std::make_unique<MainWindow>();
-        redrawTimer(*g_window).setEnabled(false);
+        redrawTimer(*g_window)->setEnabled(false);
         g_window->show();
         QApplication::processEvents();
     }
@@ -56,12 +48,12 @@ void BM_MapFrame(benchmark::State &state)
     w.document().reset();
     // Start from the default stage on screen, whatever an earlier run left.
     tick(w);
-    const quint64 shownBefore = mapView(w).shownFrames();
+    const quint64 shownBefore = mapView(w)->shownFrames();
     for (auto _ : state) {
         w.document().setChipAt(10, 10, w.document().chipAt(10, 10) == 4 ? 3 : 4);
         tick(w);
     }
-    if (mapView(w).shownFrames() - shownBefore != static_cast<quint64>(state.iterations()))
+    if (mapView(w)->shownFrames() - shownBefore != static_cast<quint64>(state.iterations()))
         state.SkipWithError("a changed frame was not presented");
 }
 BENCHMARK(BM_MapFrame);
