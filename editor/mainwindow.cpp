@@ -4,12 +4,11 @@
 #include "dialogs/aboutbox.h"
 #include "dialogs/readmewindow.h"
 #include "editor/errordisplay.h"
+#include "editor/mapview.h"
 #include "editor/stagefiledialog.h"
-#include "platform/clickablepicture.h"
-#include "platform/drawarea.h"
 #include "platform/formstyle.h"
-#include "platform/idletimer.h"
 #include "platform/panel.h"
+#include "platform/picturebutton.h"
 #include "stage/chips.h"
 #include "stage/stageerror.h"
 
@@ -17,21 +16,20 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
-#include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
-#include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-constexpr int kCellPixels = 20;
+constexpr int kCellPixels = MapView::kCellPixels;
 constexpr int kMapPixels = stage::kStageSize * kCellPixels; // 440
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
@@ -70,21 +68,18 @@ QGroupBox *makeGroupBox(const QString &caption, const QRect &geometry, QWidget *
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("Form1"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("The ペルモアVarnholt ver.3.0"));
     platform::applyFormStyle(this);
     setAcceptDrops(true);
-
-    m_tileSheet.add(QStringLiteral("maptip"), QImage(QStringLiteral(":/images/maptip.png")), kCellPixels,
-                    kCellPixels);
 
     buildControls();
     buildMenu();
 
     m_openDialog = std::make_unique<StageFileDialog>(this, QFileDialog::AcceptOpen,
-                                                     QStringLiteral("OpenDialog1"), QString());
+                                                     QStringLiteral("openDialog"), QString());
     m_saveDialog = std::make_unique<StageFileDialog>(
-        this, QFileDialog::AcceptSave, QStringLiteral("SaveDialog1"), QStringLiteral("stagedata.st2"));
+        this, QFileDialog::AcceptSave, QStringLiteral("saveDialog"), QStringLiteral("stagedata.st2"));
     m_errorDisplay = std::make_unique<MessageBoxErrorDisplay>(this);
 
     // A fixed client area of 640 x 460 below the menu bar.
@@ -92,12 +87,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     setFixedSize(640, 460 + menuHeight);
     move(202, 103);
 
-    m_redrawTimer = new platform::IdleTimer(this);
-    m_redrawTimer->setObjectName(QStringLiteral("DXTimer1"));
-    m_redrawTimer->setInterval(10);
-    m_redrawTimer->setActiveOnly(true);
-    connect(m_redrawTimer, &platform::IdleTimer::timer, this, &MainWindow::redraw);
-    m_redrawTimer->setEnabled(true);
+    connect(&m_document, &stage::StageDocument::selectedChipChanged, this, &MainWindow::showSelectedChip);
+    connect(&m_document, &stage::StageDocument::fileNameChanged, this, &MainWindow::showFileName);
+    showSelectedChip();
 }
 
 MainWindow::~MainWindow() = default;
@@ -105,46 +97,50 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildControls()
 {
     auto *client = new QWidget(this);
-    client->setObjectName(QStringLiteral("ClientArea"));
+    client->setObjectName(QStringLiteral("clientArea"));
     client->setFixedSize(640, 460);
     setCentralWidget(client);
 
-    m_mapView = new platform::DrawArea(QSize(kMapPixels, kMapPixels), client);
-    m_mapView->setObjectName(QStringLiteral("DXDraw1"));
+    m_mapView = new MapView(&m_document, client);
+    m_mapView->setObjectName(QStringLiteral("mapView"));
     m_mapView->setGeometry(0, 0, kMapPixels, kMapPixels);
     m_mapView->setAccessibleName(QStringLiteral("ステージのマップ"));
-    m_mapView->setAccessibleDescription(QStringLiteral("クリックしたマスに選択中のチップを置きます"));
-    connect(m_mapView, &platform::DrawArea::clicked, this, &MainWindow::placeChipAt);
+    m_mapView->setAccessibleDescription(QStringLiteral(
+        "クリックしたマス、または矢印キーで選んでスペースキーを押したマスに選択中のチップを置きます"));
+    connect(m_mapView, &MapView::clickedAt, this, &MainWindow::placeChipAt);
+    connect(m_mapView, &MapView::placeRequested, this,
+            [this](int column, int row) { m_document.placeSelectedChip(column, row); });
+    connect(m_mapView, &MapView::chipRequested, &m_document, &stage::StageDocument::selectChip);
 
     auto *sidePanel = new platform::Panel(QStringLiteral("Panel1"), client);
-    sidePanel->setObjectName(QStringLiteral("Panel1"));
+    sidePanel->setObjectName(QStringLiteral("sidePanel"));
     sidePanel->setGeometry(441, 0, 640, 440);
     platform::setWidgetColors(sidePanel, kBlack, kBlack);
 
     auto *logo = new QLabel(sidePanel);
-    logo->setObjectName(QStringLiteral("Image1"));
+    logo->setObjectName(QStringLiteral("logo"));
     logo->setGeometry(56, 376, 100, 48);
     logo->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
 
     QGroupBox *paletteBox
-        = makeGroupBox(QStringLiteral("チップリスト"), QRect(1, 1, 197, 104), sidePanel, "GroupBox1");
+        = makeGroupBox(QStringLiteral("チップリスト"), QRect(1, 1, 197, 104), sidePanel, "paletteBox");
     for (int code = 0; code < stage::kChipCount; ++code) {
-        auto *picture = new platform::ClickablePicture(paletteBox);
-        picture->setObjectName(QStringLiteral("tip%1").arg(code));
+        // The palette shows each chip as the map does.
+        auto *picture
+            = new platform::PictureButton(QPixmap::fromImage(m_mapView->tiles().tile(code)), paletteBox);
+        picture->setObjectName(QStringLiteral("chipButton%1").arg(code));
         picture->setGeometry(QRect(kPalettePlaces[code], QSize(kCellPixels, kCellPixels)));
-        picture->setPixmap(QPixmap(QStringLiteral(":/images/tip%1.png").arg(code)));
         picture->setToolTip(stage::chipName(code));
         picture->setAccessibleName(stage::chipName(code));
-        connect(picture, &platform::ClickablePicture::clicked, this, [this, code] {
-            m_document.selectChip(code);
-            m_redrawTimer->wake();
-        });
+        picture->installEventFilter(this);
+        connect(picture, &QAbstractButton::clicked, this, [this, code] { m_document.selectChip(code); });
+        m_palette[static_cast<std::size_t>(code)] = picture;
     }
 
-    QGroupBox *selectedBox
-        = makeGroupBox(QStringLiteral("選択中のチップ"), QRect(1, 105, 197, 40), sidePanel, "GroupBox2");
-    m_selectedChipLabel = new QLabel(QStringLiteral("GOチップ"), selectedBox);
-    m_selectedChipLabel->setObjectName(QStringLiteral("Label1"));
+    QGroupBox *selectedBox = makeGroupBox(QStringLiteral("選択中のチップ"), QRect(1, 105, 197, 40), sidePanel,
+                                          "selectedChipBox");
+    m_selectedChipLabel = new QLabel(selectedBox);
+    m_selectedChipLabel->setObjectName(QStringLiteral("selectedChipLabel"));
     m_selectedChipLabel->move(24, 16);
     platform::setWidgetColors(m_selectedChipLabel, kBlack, kWhite);
     m_selectedChipLabel->adjustSize();
@@ -153,10 +149,12 @@ void MainWindow::buildControls()
     m_selectedChipLabel->setAccessibleDescription(QStringLiteral("選択中のチップ"));
 
     m_pathField = new QLineEdit(client);
-    m_pathField->setObjectName(QStringLiteral("Edit1"));
+    m_pathField->setObjectName(QStringLiteral("pathField"));
     m_pathField->setGeometry(0, 440, 641, 20);
+    // Read-only, and reached by Tab only, so that a click leaves the focus
+    // where it was.
     m_pathField->setReadOnly(true);
-    m_pathField->setEnabled(false);
+    m_pathField->setFocusPolicy(Qt::TabFocus);
     m_pathField->setAcceptDrops(false);
     m_pathField->setAccessibleName(QStringLiteral("ステージファイルのパス"));
     platform::setWidgetColors(m_pathField, kBlack, kWhite);
@@ -175,21 +173,22 @@ QAction *MainWindow::addCommand(QMenu *menu, const char *objectName, const QStri
 void MainWindow::buildMenu()
 {
     QMenuBar *bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
+    bar->setObjectName(QStringLiteral("menuBar"));
 
     QMenu *fileMenu = bar->addMenu(QStringLiteral("ファイル(&F)"));
-    fileMenu->setObjectName(QStringLiteral("File1"));
-    addCommand(fileMenu, "Open1", QStringLiteral("新規作成(&N)"), &MainWindow::newStage);
-    addCommand(fileMenu, "Open2", QStringLiteral("開く(&O)"), &MainWindow::openStage);
-    addCommand(fileMenu, "Save2", QStringLiteral("上書き保存(&S)"), &MainWindow::saveStage);
-    addCommand(fileMenu, "Save1", QStringLiteral("名前を付けて保存(&A)"), &MainWindow::saveStageAs);
-    fileMenu->addSeparator()->setObjectName(QStringLiteral("N1"));
-    addCommand(fileMenu, "N2", QStringLiteral("終了(&X)"), &MainWindow::quit);
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    addCommand(fileMenu, "newStageAction", QStringLiteral("新規作成(&N)"), &MainWindow::newStage);
+    addCommand(fileMenu, "openStageAction", QStringLiteral("開く(&O)"), &MainWindow::openStage);
+    addCommand(fileMenu, "saveStageAction", QStringLiteral("上書き保存(&S)"), &MainWindow::saveStage);
+    addCommand(fileMenu, "saveStageAsAction", QStringLiteral("名前を付けて保存(&A)"),
+               &MainWindow::saveStageAs);
+    fileMenu->addSeparator()->setObjectName(QStringLiteral("quitSeparator"));
+    addCommand(fileMenu, "quitAction", QStringLiteral("終了(&X)"), &MainWindow::quit);
 
     QMenu *otherMenu = bar->addMenu(QStringLiteral("その他(&O)"));
-    otherMenu->setObjectName(QStringLiteral("N3"));
-    addCommand(otherMenu, "ReadMeR1", QStringLiteral("ReadMe(&R)"), &MainWindow::showReadMe);
-    addCommand(otherMenu, "About1", QStringLiteral("バージョン情報(&V)"), &MainWindow::showAbout);
+    otherMenu->setObjectName(QStringLiteral("otherMenu"));
+    addCommand(otherMenu, "readMeAction", QStringLiteral("ReadMe(&R)"), &MainWindow::showReadMe);
+    addCommand(otherMenu, "aboutAction", QStringLiteral("バージョン情報(&V)"), &MainWindow::showAbout);
 }
 
 void MainWindow::setSecondaryWindows(AboutBox *aboutBox, ReadMeWindow *readMeWindow)
@@ -219,80 +218,63 @@ void MainWindow::runCommand(const std::function<void()> &command)
     } catch (const std::exception &error) {
         m_errorDisplay->showError(QString::fromLocal8Bit(error.what()) + QLatin1Char('.'));
     }
-    // Whatever the command changed shows at the next tick; a tick that finds
-    // nothing new only pauses the timer again.
-    m_redrawTimer->wake();
 }
 
-void MainWindow::redraw(int /*lagCount*/)
+void MainWindow::showSelectedChip()
 {
-    bool changed = false;
     const std::int32_t selected = m_document.selectedChip();
+    // A code that names no chip leaves the label as it was and no picture
+    // chosen.
     if (stage::isChipCode(selected)) {
-        const QString name = stage::chipName(selected);
-        if (m_selectedChipLabel->text() != name) {
-            m_selectedChipLabel->setText(name);
-            m_selectedChipLabel->adjustSize();
-            changed = true;
+        m_selectedChipLabel->setText(stage::chipName(selected));
+        m_selectedChipLabel->adjustSize();
+    }
+    for (int code = 0; code < stage::kChipCount; ++code) {
+        platform::PictureButton *picture = m_palette[static_cast<std::size_t>(code)];
+        const bool chosen = code == selected;
+        // Only one picture of the palette is a stop for Tab: the chosen one,
+        // as in any group of radio buttons.
+        picture->setFocusPolicy(chosen ? Qt::TabFocus : Qt::NoFocus);
+        if (picture->isChecked() != chosen) {
+            // Exclusive buttons refuse to be unchecked by themselves.
+            picture->setAutoExclusive(false);
+            picture->setChecked(chosen);
+            picture->setAutoExclusive(true);
         }
     }
-    if (drawMap())
-        changed = true;
-    // Nothing on screen changes until the stage, the selection or the
-    // window does, and each of those wakes the timer: until then the program
-    // need not wake at all.
-    if (!changed)
-        m_redrawTimer->pause();
+    // The focus in the palette follows the pick.
+    const bool paletteHasFocus = std::any_of(m_palette.begin(), m_palette.end(),
+                                             [](const QWidget *picture) { return picture->hasFocus(); });
+    if (paletteHasFocus && stage::isChipCode(selected))
+        m_palette[static_cast<std::size_t>(selected)]->setFocus(Qt::TabFocusReason);
 }
 
-bool MainWindow::drawMap()
+void MainWindow::pickNextChip(int step)
 {
-    if (!m_mapView->canDraw())
-        return false;
-    QImage &frame = m_mapView->frame();
-    // Every frame starts black, so a cell shows its own chip and nothing
-    // left over from the one it replaced.
-    frame.fill(Qt::black);
-    if (const platform::PictureItem *tiles = m_tileSheet.find(QStringLiteral("maptip"))) {
-        QPainter painter(&frame);
-        for (int row = 0; row < stage::kStageSize; ++row) {
-            for (int column = 0; column < stage::kStageSize; ++column)
-                tiles->draw(painter, QPoint(column * kCellPixels, row * kCellPixels),
-                            m_document.chipAt(column, row));
-        }
-    }
-    return m_mapView->present();
-}
-
-void MainWindow::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    if (!m_shownBefore) {
-        m_shownBefore = true;
-        // The window's own exposures, and its moves to another screen (which
-        // may bring another scale), from now on.
-        if (QWindow *handle = windowHandle()) {
-            handle->installEventFilter(this);
-            connect(handle, &QWindow::screenChanged, m_redrawTimer, &platform::IdleTimer::wake);
-        }
-        // A window opened while another program keeps the focus would
-        // otherwise show a black map until it is activated.
-        m_redrawTimer->tickOnce();
-    }
-    m_redrawTimer->wake();
-}
-
-void MainWindow::changeEvent(QEvent *event)
-{
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
-        m_redrawTimer->wake();
+    const std::int32_t selected = m_document.selectedChip();
+    const int from = stage::isChipCode(selected) ? selected : 0;
+    m_document.selectChip((from + step + stage::kChipCount) % stage::kChipCount);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == windowHandle() && event->type() == QEvent::Expose)
-        m_redrawTimer->wake();
+    if (event->type() == QEvent::KeyPress
+        && std::find(m_palette.begin(), m_palette.end(), watched) != m_palette.end()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (const int code = chipCodeForKey(key); code >= 0) {
+            m_document.selectChip(code);
+            return true;
+        }
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            switch (key->key()) {
+            case Qt::Key_Left:
+            case Qt::Key_Up: pickNextChip(-1); return true;
+            case Qt::Key_Right:
+            case Qt::Key_Down: pickNextChip(1); return true;
+            default: break;
+            }
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -307,13 +289,11 @@ void MainWindow::placeChipAt(QPointF pos)
     if (!(x >= 0 && y >= 0 && x < kMapPixels && y < kMapPixels))
         return;
     m_document.placeSelectedChip(static_cast<int>(x) / kCellPixels, static_cast<int>(y) / kCellPixels);
-    m_redrawTimer->wake();
 }
 
 void MainWindow::newStage()
 {
     m_document.reset();
-    showFileName();
 }
 
 void MainWindow::openStage()
@@ -330,7 +310,6 @@ void MainWindow::openStageFile(const QString &path)
 void MainWindow::loadStage(const QString &path)
 {
     m_document.open(path);
-    showFileName();
 }
 
 void MainWindow::showFileName()

@@ -1,30 +1,34 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "platform/picturelist.h"
+#include "stage/chips.h"
 #include "stage/stagedocument.h"
 
 #include <QMainWindow>
 #include <QPointF>
 
+#include <array>
+
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class AboutBox;
 class ErrorDisplay;
 class FileDialog;
+class MapView;
 class ReadMeWindow;
 
 namespace platform {
-class DrawArea;
-class IdleTimer;
-} // namespace platform
+class PictureButton;
+}
 
 /// The main window: the map view, the chip palette, the selected chip, the
-/// path field and the menu. It wires them to the stage document it owns.
+/// path field and the menu. It wires them to the stage document it owns;
+/// each of them follows the document's own announcements of what changed.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -64,11 +68,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    // Showing, exposing or activating the window, or moving it to another
-    // screen, wakes the redraw timer; the first showing draws the first frame
-    // even while another program is active.
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
+    // Digit keys pick a chip while the palette has the focus; the arrow keys
+    // move through it, picking as they go.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -82,21 +83,19 @@ private:
     /// Places the selected chip in the cell under `pos`, a point in the map
     /// view's own coordinates.
     void placeChipAt(QPointF pos);
-    /// One tick of the redraw timer: the selected chip's name, then the map.
-    /// When neither changed, the timer pauses until something wakes it.
-    void redraw(int lagCount);
-    /// Draws the map and presents it; true when what is shown changed.
-    bool drawMap();
+    /// The label and the palette show the document's selected chip.
+    void showSelectedChip();
+    /// Picks the chip next to the selected one in the palette (`step` -1
+    /// or 1), round at the ends, with the focus on its picture.
+    void pickNextChip(int step);
     void loadStage(const QString &path);
     /// Shows the document's file name in the path field, whole in its tool tip.
     void showFileName();
 
     stage::StageDocument m_document;
 
-    platform::DrawArea *m_mapView = nullptr;
-    platform::PictureList m_tileSheet;
-    platform::IdleTimer *m_redrawTimer = nullptr;
-    bool m_shownBefore = false;
+    MapView *m_mapView = nullptr;
+    std::array<platform::PictureButton *, stage::kChipCount> m_palette{};
     QLabel *m_selectedChipLabel = nullptr;
     QLineEdit *m_pathField = nullptr;
 

@@ -3,8 +3,8 @@
 # What the editor and the X server cost while the editor's window is active:
 #   idle     nothing changing
 #   placing  a chip placed on a new cell every 100 ms (xdotool clicks)
-# and, with idle_reference given, what its three designs of a 10 ms redraw
-# cost idle. For each: CPU time of the program (all threads) and of the X
+# and, with idle_reference given, what three designs that redraw on a 10 ms
+# timer would cost idle. For each: CPU time of the program (all threads) and of the X
 # server, and how often the program's main thread woke up (its voluntary and
 # involuntary context switches, from /proc/PID/task/PID/status).
 # Runs on a private X server with a window manager and builds nothing. The
@@ -64,15 +64,15 @@ pickChip() { # the palette picture of chip $1 (0-9)
     xdotool mousemove --window "$win" $((441 + 1 + 24 + 32 * (k % 5) + 10)) $((menu + 1 + 24 + 40 * (k / 5) + 10)) click 1
 }
 clickCell() { xdotool mousemove --window "$win" $(($1 * 20 + 10)) $((menu + $2 * 20 + 10)) click 1; }
-# A placed chip shows only at the next tick, so a map that changes after a
-# click proves the timer runs. Waits up to 3 s.
+# A map that changes after a click proves that placements reach the screen.
+# Waits up to 3 s.
 expectTick() {
     local before=$1 i
     for i in $(seq 30); do
         [ "$(mapHash)" != "$before" ] && return 0
         sleep 0.1
     done
-    echo "FAIL: $2: the map did not change after a click; the timer is not ticking" >&2
+    echo "FAIL: $2: the map did not change after a click" >&2
     exit 1
 }
 
@@ -84,7 +84,7 @@ sleep 1
 measure "$epid" "editor, window active, nothing changing"
 activeIs "$win" || { echo "FAIL: the editor's window lost the focus while measuring" >&2; exit 1; }
 before=$(mapHash); clickCell 6 5; expectTick "$before" "after measuring"
-echo "  (timer checked: a click on the map showed on screen before and after measuring)"
+echo "  (checked: a click on the map showed on screen before and after measuring)"
 
 # Placing: one xdotool run clicks the inner cells one after another (ice,
 # which chip 9 changes), 100 ms apart, for as long as the measuring lasts.

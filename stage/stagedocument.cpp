@@ -1,26 +1,49 @@
 // SPDX-License-Identifier: MIT
 #include "stage/stagedocument.h"
 
+#include "stage/chips.h"
 #include "stage/stagefile.h"
 
 namespace stage {
 
-StageDocument::StageDocument()
+StageDocument::StageDocument(QObject *parent) : QAbstractTableModel(parent)
 {
     applyDefaultLayout(m_grid);
+}
+
+void StageDocument::setChipAt(int column, int row, std::int32_t code)
+{
+    std::int32_t &cell = m_grid[column][row];
+    if (cell == code)
+        return;
+    cell = code;
+    if (isStageCell(column, row)) {
+        const QModelIndex changed = index(row, column);
+        emit dataChanged(changed, changed);
+    }
+}
+
+void StageDocument::selectChip(std::int32_t code)
+{
+    if (m_selectedChip == code)
+        return;
+    m_selectedChip = code;
+    emit selectedChipChanged(code);
 }
 
 void StageDocument::placeSelectedChip(int column, int row)
 {
     if (isStageCell(column, row))
-        m_grid[column][row] = m_selectedChip;
+        setChipAt(column, row, m_selectedChip);
 }
 
 void StageDocument::reset()
 {
-    m_selectedChip = 0;
-    m_fileName.clear();
+    beginResetModel();
     applyDefaultLayout(m_grid);
+    endResetModel();
+    selectChip(0);
+    setFileName(QString());
 }
 
 void StageDocument::open(const QString &path)
@@ -29,14 +52,61 @@ void StageDocument::open(const QString &path)
     const QByteArray text = loadStageText(path);
     Grid grid = m_grid;
     parseStageText(text, grid);
+    beginResetModel();
     m_grid = grid;
-    m_fileName = path;
-    m_selectedChip = 0;
+    endResetModel();
+    selectChip(0);
+    setFileName(path);
 }
 
 void StageDocument::saveAs(const QString &path) const
 {
     writeStage(m_grid, path);
+}
+
+void StageDocument::setFileName(const QString &fileName)
+{
+    if (m_fileName == fileName)
+        return;
+    m_fileName = fileName;
+    emit fileNameChanged(m_fileName);
+}
+
+int StageDocument::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : kStageSize;
+}
+
+int StageDocument::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : kStageSize;
+}
+
+QVariant StageDocument::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const std::int32_t code = m_grid[index.column()][index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: return isChipCode(code) ? chipName(code) : QString();
+    case Qt::AccessibleDescriptionRole:
+        return QStringLiteral("%1行 %2列").arg(index.row() + 1).arg(index.column() + 1);
+    case ChipCodeRole: return code;
+    default: return {};
+    }
+}
+
+QVariant StageDocument::headerData(int section, Qt::Orientation, int role) const
+{
+    if (role != Qt::DisplayRole || section < 0 || section >= kStageSize)
+        return {};
+    return QString::number(section + 1);
+}
+
+Qt::ItemFlags StageDocument::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
 }
 
 } // namespace stage

@@ -3,34 +3,46 @@
 
 #include "stage/stagegrid.h"
 
+#include <QAbstractTableModel>
 #include <QString>
 
 #include <cstdint>
 
 namespace stage {
 
-/// The stage being edited, the chip that the next click on the map places,
-/// and the file the stage was opened from.
+/// The stage being edited, the chip that the next placement puts down, and
+/// the file the stage was opened from.
+///
+/// It is a table model of the 22 x 22 stage cells (row r, column c is cell
+/// (c, r)), so views follow it as Qt views follow any model: a cell that
+/// changes is announced with dataChanged, a whole new stage (New, Open) with
+/// a model reset, and the selected chip and the file name with signals of
+/// their own. A cell's display text is its chip's name.
 ///
 /// A new document holds the default layout, chip 0 selected and no file.
 /// The operations that read or write files throw StageError and change
 /// nothing when they fail.
-class StageDocument
+class StageDocument : public QAbstractTableModel
 {
+    Q_OBJECT
+
 public:
-    StageDocument();
+    /// The role under which data() gives a cell's chip code.
+    static constexpr int ChipCodeRole = Qt::UserRole;
+
+    explicit StageDocument(QObject *parent = nullptr);
 
     /// The stage, [column][row], including the spare column and row.
     const Grid &grid() const { return m_grid; }
     /// The chip code in a cell. Precondition: 0 <= column, row < kGridSize.
     std::int32_t chipAt(int column, int row) const { return m_grid[column][row]; }
     /// Puts `code` into a cell, as it is. Precondition: 0 <= column, row < kGridSize.
-    void setChipAt(int column, int row, std::int32_t code) { m_grid[column][row] = code; }
+    void setChipAt(int column, int row, std::int32_t code);
 
     /// The code the next placement puts down. Normally a chip code (0-9);
     /// any other value is kept and placed as it is.
     std::int32_t selectedChip() const { return m_selectedChip; }
-    void selectChip(std::int32_t code) { m_selectedChip = code; }
+    void selectChip(std::int32_t code);
 
     /// Puts the selected chip into a cell. A cell outside the stage is left
     /// alone, so the spare column and row stay as they are.
@@ -52,7 +64,24 @@ public:
     /// opening a file changes what a plain save writes to.
     void saveAs(const QString &path) const;
 
+    // The table: 22 rows of 22 cells.
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    /// Display and accessible text: the chip's name (empty for a code that
+    /// names no chip); accessible description: the cell's row and column,
+    /// counted from 1; ChipCodeRole: the code.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    /// Rows and columns are numbered from 1.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+    void selectedChipChanged(std::int32_t code);
+    void fileNameChanged(const QString &fileName);
+
 private:
+    void setFileName(const QString &fileName);
+
     Grid m_grid{};
     std::int32_t m_selectedChip = 0;
     QString m_fileName;

@@ -278,7 +278,7 @@ TEST(DesktopIdentity, PartsHaveNamesForAssistiveTools)
 {
     MainWindow window;
     for (int code = 0; code < stage::kChipCount; ++code) {
-        const platform::ClickablePicture *picture = windowparts::palettePicture(window, code);
+        const platform::PictureButton *picture = windowparts::palettePicture(window, code);
         EXPECT_EQ(picture->toolTip(), stage::chipName(code));
         EXPECT_EQ(picture->accessibleName(), stage::chipName(code));
     }

@@ -2,9 +2,6 @@
 #include "editorfixture.h"
 #include "mainwindowparts.h"
 
-#include "platform/clickablepicture.h"
-#include "platform/drawarea.h"
-#include "platform/idletimer.h"
 #include "recordingerrordisplay.h"
 #include "stage/stagedocument.h"
 #include "tests/platform/mousesteps.h"
@@ -15,9 +12,8 @@
 EditorFixture::EditorFixture()
 {
     window = std::make_unique<MainWindow>();
-    windowparts::redrawTimer(*window)->setEnabled(false);
-    window->setFileDialogs(std::make_unique<ScriptedFileDialog>(QStringLiteral("OpenDialog1"), &dialogs),
-                           std::make_unique<ScriptedFileDialog>(QStringLiteral("SaveDialog1"), &dialogs));
+    window->setFileDialogs(std::make_unique<ScriptedFileDialog>(QStringLiteral("openDialog"), &dialogs),
+                           std::make_unique<ScriptedFileDialog>(QStringLiteral("saveDialog"), &dialogs));
     window->setErrorDisplay(std::make_unique<RecordingErrorDisplay>(&errors));
 }
 
@@ -28,11 +24,6 @@ EditorFixture::~EditorFixture()
     emit qApp->applicationStateChanged(QGuiApplication::applicationState());
 }
 
-void EditorFixture::tick()
-{
-    emit windowparts::redrawTimer(*window)->timer(1);
-}
-
 void EditorFixture::pick(int code)
 {
     QTest::mouseClick(windowparts::palettePicture(*window, code), Qt::LeftButton);
@@ -40,11 +31,11 @@ void EditorFixture::pick(int code)
 
 void EditorFixture::clickMap(QPointF pos)
 {
-    sendMouseSteps(*windowparts::mapView(*window),
+    sendMouseSteps(*windowparts::mapView(*window)->viewport(),
                    {{Press, pos, Qt::LeftButton}, {Release, pos, Qt::LeftButton}});
 }
 
-const QImage &EditorFixture::shownFrame() const
+QImage EditorFixture::shownFrame() const
 {
-    return windowparts::mapView(*window)->frame();
+    return windowparts::mapView(*window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }

@@ -13,23 +13,20 @@
 #include <memory>
 
 /// A main window as at program start, with stand-ins for the file dialogs
-/// and the error box, and its redraw timer switched off so that each test
-/// decides when a tick happens.
+/// and the error box.
 class EditorFixture : public ::testing::Test
 {
 protected:
     EditorFixture();
     ~EditorFixture() override;
 
-    /// One tick of the redraw timer, delivered as the timer delivers it.
-    void tick();
     /// Picks chip `code` by clicking its palette picture.
     void pick(int code);
-    /// A left click (press and release) at `pos` in the drawing area.
+    /// A left click (press and release) at `pos` on the map.
     void clickMap(QPointF pos);
 
-    /// The map's frame, as the last tick drew it.
-    const QImage &shownFrame() const;
+    /// What the map view paints now, 440 x 440.
+    QImage shownFrame() const;
 
     std::unique_ptr<MainWindow> window;
     DialogScript dialogs;

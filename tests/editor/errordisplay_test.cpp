@@ -3,7 +3,6 @@
 #include "modalwatch.h"
 
 #include "editor/mainwindow.h"
-#include "platform/idletimer.h"
 #include "scriptedfiledialog.h"
 #include "stage/stagedocument.h"
 
@@ -35,11 +34,10 @@ TEST(ErrorBox, ShowsTheMessageUnderTheApplicationTitle)
     const QString missing = dir.filePath(u"missing.st2"_s);
     {
         MainWindow window;
-        windowparts::redrawTimer(window)->setEnabled(false);
         DialogScript script;
         script.answers.push_back(missing);
-        window.setFileDialogs(std::make_unique<ScriptedFileDialog>(u"OpenDialog1"_s, &script),
-                              std::make_unique<ScriptedFileDialog>(u"SaveDialog1"_s, &script));
+        window.setFileDialogs(std::make_unique<ScriptedFileDialog>(u"openDialog"_s, &script),
+                              std::make_unique<ScriptedFileDialog>(u"saveDialog"_s, &script));
 
         SeenBox box;
         ModalWatch watch([&box](QWidget *modal) {
@@ -56,7 +54,7 @@ TEST(ErrorBox, ShowsTheMessageUnderTheApplicationTitle)
                    messageBox->parentWidget()};
             messageBox->button(QMessageBox::Ok)->click();
         });
-        windowparts::action(window, "Open2")->trigger();
+        windowparts::action(window, "openStageAction")->trigger();
 
         ASSERT_TRUE(box.seen) << "no message box";
         EXPECT_EQ(box.title, u"Varnhlot3"_s);
@@ -64,7 +62,7 @@ TEST(ErrorBox, ShowsTheMessageUnderTheApplicationTitle)
         EXPECT_EQ(box.icon, QMessageBox::Critical);
         EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         EXPECT_EQ(box.parent, &window);
-        EXPECT_EQ(script.asked, QStringList{u"OpenDialog1"_s});
+        EXPECT_EQ(script.asked, QStringList{u"openDialog"_s});
     }
 }
 

@@ -46,10 +46,10 @@ enum class StageAfter {
 QAction *actionFor(const MainWindow &window, Command command)
 {
     switch (command) {
-    case Command::New: return windowparts::action(window, "Open1");
-    case Command::Open: return windowparts::action(window, "Open2");
-    case Command::Save: return windowparts::action(window, "Save2");
-    case Command::SaveAs: return windowparts::action(window, "Save1");
+    case Command::New: return windowparts::action(window, "newStageAction");
+    case Command::Open: return windowparts::action(window, "openStageAction");
+    case Command::Save: return windowparts::action(window, "saveStageAction");
+    case Command::SaveAs: return windowparts::action(window, "saveStageAsAction");
     }
     return nullptr;
 }
@@ -58,8 +58,8 @@ QStringList askedList(Asks asks)
 {
     switch (asks) {
     case Asks::Nothing: return {};
-    case Asks::OpenDialog: return {u"OpenDialog1"_s};
-    case Asks::SaveDialog: return {u"SaveDialog1"_s};
+    case Asks::OpenDialog: return {u"openDialog"_s};
+    case Asks::SaveDialog: return {u"saveDialog"_s};
     }
     return {};
 }
@@ -284,8 +284,8 @@ TEST_P(FailedCommands, ShowTheMessageAndChangeNothing)
     const FailureRow &row = GetParam();
     StageFolder folder;
     dialogs.answers.push_back(folder.path("opened.st2"));
-    windowparts::action(*window, "Open2")->trigger();
-    windowparts::action(*window, "Save2")->trigger();
+    windowparts::action(*window, "openStageAction")->trigger();
+    windowparts::action(*window, "saveStageAction")->trigger();
     pick(7);
     clickMap(QPointF(210, 210));
     ASSERT_EQ(errors, QStringList());

@@ -2,9 +2,8 @@
 #pragma once
 
 #include "editor/mainwindow.h"
-#include "platform/clickablepicture.h"
-#include "platform/drawarea.h"
-#include "platform/idletimer.h"
+#include "editor/mapview.h"
+#include "platform/picturebutton.h"
 
 #include <QAction>
 #include <QLabel>
@@ -26,35 +25,30 @@ template <class T> T *find(const QObject &window, const QString &name)
     return part;
 }
 
-inline platform::DrawArea *mapView(const MainWindow &w)
+inline MapView *mapView(const MainWindow &w)
 {
-    return find<platform::DrawArea>(w, QStringLiteral("DXDraw1"));
+    return find<MapView>(w, QStringLiteral("mapView"));
 }
 
 inline QLabel *selectedChipLabel(const MainWindow &w)
 {
-    return find<QLabel>(w, QStringLiteral("Label1"));
+    return find<QLabel>(w, QStringLiteral("selectedChipLabel"));
 }
 
 inline QLineEdit *pathField(const MainWindow &w)
 {
-    return find<QLineEdit>(w, QStringLiteral("Edit1"));
+    return find<QLineEdit>(w, QStringLiteral("pathField"));
 }
 
 inline QLabel *logo(const MainWindow &w)
 {
-    return find<QLabel>(w, QStringLiteral("Image1"));
-}
-
-inline platform::IdleTimer *redrawTimer(const MainWindow &w)
-{
-    return find<platform::IdleTimer>(w, QStringLiteral("DXTimer1"));
+    return find<QLabel>(w, QStringLiteral("logo"));
 }
 
 /// The palette picture that selects chip `code`.
-inline platform::ClickablePicture *palettePicture(const MainWindow &w, int code)
+inline platform::PictureButton *palettePicture(const MainWindow &w, int code)
 {
-    return find<platform::ClickablePicture>(w, QStringLiteral("tip%1").arg(code));
+    return find<platform::PictureButton>(w, QStringLiteral("chipButton%1").arg(code));
 }
 
 inline QAction *action(const MainWindow &w, const char *name)

@@ -3,17 +3,20 @@
 #include "mainwindowparts.h"
 #include "windowsupport.h"
 
-#include "platform/drawarea.h"
-#include "platform/idletimer.h"
+#include "platform/stageimage.h"
 #include "stage/stagedocument.h"
+#include "stage/stagefile.h"
+#include "tests/stage/stagetestdata.h"
 
 #include <QApplication>
-#include <QExposeEvent>
+#include <QDropEvent>
 #include <QLabel>
-#include <QSignalSpy>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWindow>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -30,67 +33,50 @@ bool isWall(int c, int r)
     return c == 0 || c == 21 || r == 0 || r == 21;
 }
 
-TEST_F(EditorFixture, FirstTickDrawsTheDefaultStageFromTheSheet)
+TEST_F(EditorFixture, ShowsTheDefaultStageAndTheSelectedChipFromTheStart)
 {
-    EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), u"GOチップ"_s);
-    EXPECT_EQ(windowparts::mapView(*window)->shownFrames(), 0u);
-
-    tick();
     EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), u"GO!チップ"_s);
-    EXPECT_EQ(windowparts::mapView(*window)->shownFrames(), 1u);
+    const QImage shown = shownFrame();
+    ASSERT_EQ(shown.size(), QSize(440, 440));
     for (int r = 0; r < 22; ++r) {
         for (int c = 0; c < 22; ++c) {
             // Snowmen round the edge, ice inside.
-            ASSERT_EQ(cellOf(shownFrame(), c, r), sheetPattern(isWall(c, r) ? 4 : 3))
-                << "cell " << c << ", " << r;
+            ASSERT_EQ(cellOf(shown, c, r), sheetPattern(isWall(c, r) ? 4 : 3)) << "cell " << c << ", " << r;
         }
     }
 }
 
-TEST_F(EditorFixture, EveryCodeIsDrawnWithItsOwnPattern)
+TEST_F(EditorFixture, EveryCodeIsDrawnWithItsOwnPatternAsTheStagePictureHasIt)
 {
+    QRandomGenerator random(17);
     for (int r = 0; r < 22; ++r)
         for (int c = 0; c < 22; ++c)
-            window->document().setChipAt(c, r, (c + 3 * r) % 10);
-    tick();
+            window->document().setChipAt(c, r, static_cast<int>(random.bounded(10)));
+    const QImage shown = shownFrame();
     for (int r = 0; r < 22; ++r)
         for (int c = 0; c < 22; ++c)
-            ASSERT_EQ(cellOf(shownFrame(), c, r), sheetPattern((c + 3 * r) % 10))
+            ASSERT_EQ(cellOf(shown, c, r), sheetPattern(window->document().chipAt(c, r)))
                 << "cell " << c << ", " << r;
-}
-
-TEST_F(EditorFixture, ChangedCellShowsAtTheNextTickNotBefore)
-{
-    tick();
-    pick(9);
-    clickMap(QPointF(5 * 20 + 7, 7 * 20 + 7));
-    ASSERT_EQ(window->document().chipAt(5, 7), 9);
-    EXPECT_EQ(cellOf(shownFrame(), 5, 7), sheetPattern(3));
-
-    tick();
-    EXPECT_EQ(cellOf(shownFrame(), 5, 7), sheetPattern(9));
-    EXPECT_EQ(cellOf(shownFrame(), 4, 7), sheetPattern(3));
-    EXPECT_EQ(windowparts::mapView(*window)->shownFrames(), 2u);
+    EXPECT_EQ(shown, platform::stageImage(window->document().grid(), windowparts::mapView(*window)->tiles()));
 }
 
 class CodesWithoutAPattern : public EditorFixture, public ::testing::WithParamInterface<int>
 {
 };
 
-// The cell showed a chip in the frame before; with a code the sheet has no
-// pattern for it must come out black, not keep the old chip.
-TEST_P(CodesWithoutAPattern, DrawNothingAndLeaveNothingOver)
+// The cell showed a chip before; with a code the sheet has no pattern for
+// it must come out black, not keep the old chip.
+TEST_P(CodesWithoutAPattern, DrawBlackAndLeaveNothingOver)
 {
-    tick();
     ASSERT_EQ(cellOf(shownFrame(), 5, 7), sheetPattern(3));
     window->document().setChipAt(5, 7, GetParam());
     window->document().setChipAt(0, 0, GetParam());
 
-    tick();
-    EXPECT_TRUE(cellIsBlack(shownFrame(), 5, 7));
-    EXPECT_TRUE(cellIsBlack(shownFrame(), 0, 0));
-    EXPECT_EQ(cellOf(shownFrame(), 6, 7), sheetPattern(3));
-    EXPECT_EQ(cellOf(shownFrame(), 1, 0), sheetPattern(4));
+    const QImage shown = shownFrame();
+    EXPECT_TRUE(cellIsBlack(shown, 5, 7));
+    EXPECT_TRUE(cellIsBlack(shown, 0, 0));
+    EXPECT_EQ(cellOf(shown, 6, 7), sheetPattern(3));
+    EXPECT_EQ(cellOf(shown, 1, 0), sheetPattern(4));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, CodesWithoutAPattern, ::testing::Values(-1, 10, 99, INT_MIN, INT_MAX));
@@ -102,28 +88,24 @@ struct ChipRow {
 
 void PrintTo(const ChipRow &row, std::ostream *os)
 {
-    *os << "tip" << row.code;
+    *os << "chip" << row.code;
 }
 
 class PalettePick : public EditorFixture, public ::testing::WithParamInterface<ChipRow>
 {
 };
 
-TEST_P(PalettePick, SelectsTheChipAndTheLabelFollowsAtTheNextTick)
+TEST_P(PalettePick, SelectsTheChipAndTheLabelAndPaletteFollow)
 {
     const ChipRow &row = GetParam();
-    tick();
     const stage::Grid before = window->document().grid();
 
     pick(row.code);
     EXPECT_EQ(window->document().selectedChip(), row.code);
-    EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), u"GO!チップ"_s)
-        << "the label changed at the click";
-    EXPECT_EQ(window->document().grid(), before) << "picking a chip changed the stage";
-
-    tick();
     EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), row.name);
-    EXPECT_EQ(window->document().selectedChip(), row.code);
+    for (int code = 0; code < 10; ++code)
+        EXPECT_EQ(windowparts::palettePicture(*window, code)->isChecked(), code == row.code) << code;
+    EXPECT_EQ(window->document().grid(), before) << "picking a chip changed the stage";
 }
 
 INSTANTIATE_TEST_SUITE_P(Chips, PalettePick,
@@ -132,180 +114,165 @@ INSTANTIATE_TEST_SUITE_P(Chips, PalettePick,
                                            ChipRow{4, u"雪だるま"_s}, ChipRow{5, u"灯油"_s},
                                            ChipRow{6, u"バネ"_s}, ChipRow{7, u"湯たんぽ"_s},
                                            ChipRow{8, u"落下点"_s}, ChipRow{9, u"コンクリート柱"_s}),
-                         [](const auto &info) { return "tip" + std::to_string(info.param.code); });
+                         [](const auto &info) { return "chip" + std::to_string(info.param.code); });
 
 class SelectionOutsideTheChipCodes : public EditorFixture, public ::testing::WithParamInterface<int>
 {
 };
 
-TEST_P(SelectionOutsideTheChipCodes, LeavesTheLabelButStillDraws)
+TEST_P(SelectionOutsideTheChipCodes, LeavesTheLabelChoosesNoPictureAndStillDraws)
 {
     pick(4);
-    tick();
     ASSERT_EQ(windowparts::selectedChipLabel(*window)->text(), u"雪だるま"_s);
 
     window->document().selectChip(GetParam());
     window->document().setChipAt(3, 3, 7);
-    tick();
     EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), u"雪だるま"_s);
+    for (int code = 0; code < 10; ++code)
+        EXPECT_FALSE(windowparts::palettePicture(*window, code)->isChecked()) << code;
     EXPECT_EQ(cellOf(shownFrame(), 3, 3), sheetPattern(7));
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SelectionOutsideTheChipCodes, ::testing::Values(-1, 10, INT_MIN, INT_MAX));
 
-// With the real timer running: the window ticks by itself while the
-// application is active, and not at all while it is inactive.
-class LiveMapView : public EditorFixture
-{
-protected:
-    void SetUp() override
-    {
-        windowparts::redrawTimer(*window)->setEnabled(true);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return windowparts::mapView(*window)->shownFrames() > 0; }));
-    }
-};
-
-TEST_F(LiveMapView, TicksByItselfAndShowsTheFrameInTheWindow)
-{
-    EXPECT_TRUE(QTest::qWaitFor(
-        [this] { return windowparts::selectedChipLabel(*window)->text() == u"GO!チップ"_s; }));
-    const QImage shown = windowparts::mapView(*window)->grab().toImage();
-    EXPECT_EQ(cellOf(shown, 0, 0), sheetPattern(4));
-    EXPECT_EQ(cellOf(shown, 10, 10), sheetPattern(3));
-
-    pick(5);
-    clickMap(QPointF(10 * 20 + 3, 10 * 20 + 3));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return cellOf(shownFrame(), 10, 10) == sheetPattern(5); }));
-    EXPECT_TRUE(
-        QTest::qWaitFor([this] { return windowparts::selectedChipLabel(*window)->text() == u"灯油"_s; }));
-}
-
-TEST_F(LiveMapView, NothingChangesOnScreenWhileInactive)
-{
-    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
-    const quint64 frames = windowparts::mapView(*window)->shownFrames();
-    const QString label = windowparts::selectedChipLabel(*window)->text();
-
-    pick(9);
-    clickMap(QPointF(5 * 20 + 10, 7 * 20 + 10));
-    ASSERT_EQ(window->document().chipAt(5, 7), 9);
-    QTest::qWait(100);
-    EXPECT_EQ(windowparts::mapView(*window)->shownFrames(), frames);
-    EXPECT_EQ(cellOf(shownFrame(), 5, 7), sheetPattern(3));
-    EXPECT_EQ(cellOf(windowparts::mapView(*window)->grab().toImage(), 5, 7), sheetPattern(3));
-    EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), label);
-
-    emit qApp->applicationStateChanged(Qt::ApplicationActive);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return cellOf(shownFrame(), 5, 7) == sheetPattern(9); }));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [this] { return windowparts::selectedChipLabel(*window)->text() == u"コンクリート柱"_s; }));
-}
-
-// What can change the map or the label, and how it reaches the window.
+// What can change the map or the label.
 enum class Change {
-    Placement,
     Pick,
+    Placement,
     NewStage,
-    OpenStage,
-    // The stage changed behind the window's back, then:
-    Shown,
-    Activated,
-    Exposed,
-    MovedToAnotherScreen,
+    OpenFromMenu,
+    OpenFromCommandLine,
+    Drop,
+    FailedOpen,
 };
 
-struct WakeRow {
+struct ChangeRow {
     std::string name;
     Change change;
-    QPoint cell; // that shows `pattern` afterwards
-    int pattern;
-    QString label;
+    bool active; // false: another window of the program is active throughout
 };
 
-void PrintTo(const WakeRow &row, std::ostream *os)
+void PrintTo(const ChangeRow &row, std::ostream *os)
 {
     *os << row.name;
 }
 
-class LiveMapViewWakes : public LiveMapView, public ::testing::WithParamInterface<WakeRow>
+// The window shown on the (offscreen) screen, as it is there: what the
+// window last put on the screen, not what it would paint if asked now.
+class ShownWindow : public EditorFixture, public ::testing::WithParamInterface<ChangeRow>
 {
 protected:
-    bool paused() const
+    QImage mapOnScreen() const
     {
-        const platform::IdleTimer *timer = windowparts::redrawTimer(*window);
-        return timer->isPaused() && !timer->isTicking();
+        const QPoint at = windowparts::mapView(*window)->mapTo(window.get(), QPoint(0, 0));
+        return window->screen()
+            ->grabWindow(window->winId(), at.x(), at.y(), 440, 440)
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+
+    QImage stagePicture() const
+    {
+        return platform::stageImage(window->document().grid(), windowparts::mapView(*window)->tiles());
     }
 };
 
-// Once the screen is up to date the timer pauses, so that the program does
-// not wake while nothing changes; each kind of change wakes it, and shows at
-// the next tick.
-TEST_P(LiveMapViewWakes, PausesWhileNothingChangesAndTheChangeWakesIt)
+TEST_P(ShownWindow, ShowsTheStageAndTheSelectedChipAfterEveryChange)
 {
-    const WakeRow &row = GetParam();
-    pick(9);
-    clickMap(QPointF(5 * 20 + 10, 7 * 20 + 10));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return cellOf(shownFrame(), 5, 7) == sheetPattern(9); }));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return paused(); }));
-    QSignalSpy ticks(windowparts::redrawTimer(*window), &platform::IdleTimer::timer);
-
+    const ChangeRow &row = GetParam();
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("other.st2"));
+    ASSERT_TRUE(folder.isValid());
+    // A stage unlike the default one, with chip 8 in cell (5, 7).
+    const QString other = folder.filePath(u"other.st2"_s);
+    {
+        stage::Grid grid = stagetest::gridFromRows(stagetest::kDefaultRows);
+        grid[5][7] = 8;
+        grid[0][0] = 1;
+        ASSERT_TRUE(stagetest::writeBytes(other, stage::stageLine(grid)));
+    }
+    const QString broken = folder.filePath(u"broken.st2"_s);
+    ASSERT_TRUE(stagetest::writeBytes(broken, QByteArray("not a stage")));
+
+    window->show();
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(u"another window"_s);
+    if (row.active) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    } else {
+        elsewhere.show();
+        elsewhere.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // Something to change from: chip 9 picked and placed.
+    pick(9);
+    clickMap(QPointF(6 * 20 + 3, 7 * 20 + 3));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(mapOnScreen(), stagePicture());
+
     switch (row.change) {
-    case Change::Placement: clickMap(QPointF(row.cell * 20 + QPoint(3, 3))); break;
     case Change::Pick: pick(5); break;
-    case Change::NewStage: windowparts::action(*window, "Open1")->trigger(); break;
-    case Change::OpenStage: {
-        stage::StageDocument other;
-        other.setChipAt(row.cell.x(), row.cell.y(), row.pattern);
-        other.saveAs(path);
-        dialogs.answers.push_back(path);
-        windowparts::action(*window, "Open2")->trigger();
+    case Change::Placement: clickMap(QPointF(2 * 20 + 3, 3 * 20 + 3)); break;
+    case Change::NewStage: windowparts::action(*window, "newStageAction")->trigger(); break;
+    case Change::OpenFromMenu:
+        dialogs.answers.push_back(other);
+        windowparts::action(*window, "openStageAction")->trigger();
+        break;
+    case Change::OpenFromCommandLine: window->openStageFile(other); break;
+    case Change::Drop: {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(other)});
+        const QPointF at(100, 100);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &drop);
+        ASSERT_TRUE(QTest::qWaitFor([this, &other] { return window->document().fileName() == other; }));
         break;
     }
-    default: {
-        window->document().setChipAt(row.cell.x(), row.cell.y(), row.pattern);
-        QTest::qWait(50);
-        ASSERT_EQ(ticks.count(), 0) << "the paused timer ticked";
-        ASSERT_EQ(cellOf(shownFrame(), row.cell.x(), row.cell.y()), sheetPattern(3));
-        if (row.change == Change::Shown) {
-            window->hide();
-            window->show();
-        } else if (row.change == Change::Activated) {
-            QEvent activation(QEvent::ActivationChange);
-            QApplication::sendEvent(window.get(), &activation);
-        } else if (row.change == Change::Exposed) {
-            QExposeEvent expose(QRegion(0, 0, 640, 480));
-            QApplication::sendEvent(window->windowHandle(), &expose);
-        } else {
-            emit window->windowHandle()->screenChanged(window->screen());
-        }
-    }
+    case Change::FailedOpen: window->openStageFile(broken); break;
     }
 
-    // Waits for both, then says which is missing.
-    (void)QTest::qWaitFor([&] {
-        return cellOf(shownFrame(), row.cell.x(), row.cell.y()) == sheetPattern(row.pattern)
-            && windowparts::selectedChipLabel(*window)->text() == row.label;
-    });
-    EXPECT_EQ(cellOf(shownFrame(), row.cell.x(), row.cell.y()), sheetPattern(row.pattern));
-    EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), row.label);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return paused(); })) << "it did not pause again";
+    // The event loop settles: nothing more is waiting to be painted.
+    QCoreApplication::processEvents();
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::activeWindow() == window.get(), row.active)
+        << "the test changed the active window";
+    const QImage shown = mapOnScreen();
+    for (int r = 0; r < 22; ++r)
+        for (int c = 0; c < 22; ++c)
+            ASSERT_EQ(cellOf(shown, c, r), cellOf(stagePicture(), c, r)) << "cell " << c << ", " << r;
+    const std::int32_t selected = window->document().selectedChip();
+    EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), stage::chipName(selected));
+    if (row.change == Change::FailedOpen) {
+        EXPECT_EQ(errors.size(), 1);
+        EXPECT_EQ(window->document().chipAt(6, 7), 9) << "the failed open changed the stage";
+    } else {
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, LiveMapViewWakes,
-    ::testing::Values(
-        WakeRow{"Placement", Change::Placement, {6, 7}, 9, u"コンクリート柱"_s},
-        WakeRow{"Pick", Change::Pick, {5, 7}, 9, u"灯油"_s},
-        WakeRow{"NewStage", Change::NewStage, {5, 7}, 3, u"GO!チップ"_s},
-        WakeRow{"OpenStage", Change::OpenStage, {5, 7}, 8, u"GO!チップ"_s},
-        WakeRow{"Shown", Change::Shown, {6, 7}, 7, u"コンクリート柱"_s},
-        WakeRow{"Activated", Change::Activated, {6, 7}, 7, u"コンクリート柱"_s},
-        WakeRow{"Exposed", Change::Exposed, {6, 7}, 7, u"コンクリート柱"_s},
-        WakeRow{"MovedToAnotherScreen", Change::MovedToAnotherScreen, {6, 7}, 7, u"コンクリート柱"_s}),
-    [](const auto &info) { return info.param.name; });
+std::vector<ChangeRow> changeRows()
+{
+    const std::pair<const char *, Change> changes[] = {
+        {"Pick", Change::Pick},
+        {"Placement", Change::Placement},
+        {"NewStage", Change::NewStage},
+        {"OpenFromMenu", Change::OpenFromMenu},
+        {"OpenFromCommandLine", Change::OpenFromCommandLine},
+        {"Drop", Change::Drop},
+        {"FailedOpen", Change::FailedOpen},
+    };
+    std::vector<ChangeRow> rows;
+    for (bool active : {true, false})
+        for (const auto &[name, change] : changes)
+            rows.push_back({std::string(name) + (active ? "WhileActive" : "WhileAnotherWindowIsActive"),
+                            change, active});
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ShownWindow, ::testing::ValuesIn(changeRows()),
+                         [](const auto &info) { return info.param.name; });
 
 } // namespace

@@ -2,7 +2,7 @@
 #include "editorfixture.h"
 #include "mainwindowparts.h"
 
-#include "platform/drawarea.h"
+#include "editor/mapview.h"
 #include "stage/stagedocument.h"
 #include "tests/platform/mousesteps.h"
 #include "tests/stage/stagetestdata.h"
@@ -18,7 +18,7 @@
 namespace {
 
 enum class Via {
-    Mouse,   // press and release delivered to the drawing area
+    Mouse,   // press and release delivered to the map view
     Handler, // the map view's clicked signal sent with the position, as if the view had let it through
 };
 
@@ -60,9 +60,9 @@ TEST_P(Placement, PutsTheSelectedChipIntoTheCellUnderTheClick)
     const stage::Grid before = window->document().grid();
 
     if (row.via == Via::Mouse)
-        sendMouseSteps(*windowparts::mapView(*window), row.events);
+        sendMouseSteps(*windowparts::mapView(*window)->viewport(), row.events);
     else
-        emit windowparts::mapView(*window)->clicked(row.events.back().pos);
+        emit windowparts::mapView(*window)->clickedAt(row.events.back().pos);
 
     stage::Grid expected = before;
     if (row.cell)

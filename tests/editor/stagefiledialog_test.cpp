@@ -4,7 +4,6 @@
 
 #include "editor/mainwindow.h"
 #include "editor/stagefiledialog.h"
-#include "platform/idletimer.h"
 #include "stage/stagedocument.h"
 #include "tests/stage/stagetestdata.h"
 
@@ -236,8 +235,8 @@ TEST(StageFileDialogInTheWindow, OpenOffersNothingAndSaveOffersStagedata)
 {
     {
         MainWindow window;
-        windowparts::redrawTimer(window)->setEnabled(false);
-        for (QAction *action : {windowparts::action(window, "Open2"), windowparts::action(window, "Save1")}) {
+        for (QAction *action : {windowparts::action(window, "openStageAction"),
+                                windowparts::action(window, "saveStageAsAction")}) {
             SeenDialog seen;
             ModalWatch watch([&seen](QWidget *modal) {
                 if (auto *fileDialog = qobject_cast<QFileDialog *>(modal))
@@ -246,12 +245,12 @@ TEST(StageFileDialogInTheWindow, OpenOffersNothingAndSaveOffersStagedata)
             });
             action->trigger();
             ASSERT_TRUE(seen.seen) << action->objectName().toStdString();
-            if (action == windowparts::action(window, "Open2")) {
-                EXPECT_EQ(seen.objectName, u"OpenDialog1"_s);
+            if (action == windowparts::action(window, "openStageAction")) {
+                EXPECT_EQ(seen.objectName, u"openDialog"_s);
                 EXPECT_EQ(seen.acceptMode, QFileDialog::AcceptOpen);
                 EXPECT_EQ(seen.fileName, QString());
             } else {
-                EXPECT_EQ(seen.objectName, u"SaveDialog1"_s);
+                EXPECT_EQ(seen.objectName, u"saveDialog"_s);
                 EXPECT_EQ(seen.acceptMode, QFileDialog::AcceptSave);
                 EXPECT_EQ(seen.fileName, u"stagedata.st2"_s);
             }
@@ -287,16 +286,15 @@ TEST_P(SavedName, EndsInTheStageSuffixAndOpenListsIt)
         = stagetest::mapDigits(stagetest::gridFromRows(stagetest::kDefaultRows)) + "0\r\n";
 
     MainWindow window;
-    windowparts::redrawTimer(window)->setEnabled(false);
     // Save with no file opened asks for a name just as Save As does.
-    for (const char *command : {"Save2", "Save1"}) {
+    for (const char *command : {"saveStageAction", "saveStageAsAction"}) {
         SCOPED_TRACE(command);
         const QString folder = dir.filePath(QString::fromLatin1(command));
         ASSERT_TRUE(QDir().mkdir(folder));
         bool asked = false;
         ModalWatch watch([&](QWidget *modal) {
             auto *fileDialog = qobject_cast<QFileDialog *>(modal);
-            asked = fileDialog && fileDialog->objectName() == u"SaveDialog1"_s;
+            asked = fileDialog && fileDialog->objectName() == u"saveDialog"_s;
             if (!asked) {
                 modal->close();
                 return;
@@ -318,7 +316,7 @@ TEST_P(SavedName, EndsInTheStageSuffixAndOpenListsIt)
             }
             modal->close();
         });
-        windowparts::action(window, "Open2")->trigger();
+        windowparts::action(window, "openStageAction")->trigger();
         EXPECT_EQ(listed, QStringList{saved});
     }
     EXPECT_TRUE(window.document().fileName().isEmpty());

@@ -3,8 +3,7 @@
 #include "mainwindowparts.h"
 #include "windowsupport.h"
 
-#include "platform/clickablepicture.h"
-#include "platform/drawarea.h"
+#include "editor/mapview.h"
 #include "platform/panel.h"
 #include "stage/stagedocument.h"
 #include "stage/stagefile.h"
@@ -35,7 +34,7 @@ const QColor kWhite(255, 255, 255);
 
 struct ControlRow {
     std::string name;
-    const char *parent; // "Form1": the window's client area
+    const char *parent; // "clientArea": the window's client area
     QRect geometry;     // relative to the parent; an empty size: sized to its contents
     std::optional<QString> text;
     std::optional<QColor> background;
@@ -70,7 +69,7 @@ TEST_P(WindowControls, SitWhereTheLayoutSays)
     const ControlRow &row = GetParam();
     auto *w = window->findChild<QWidget *>(QString::fromStdString(row.name));
     ASSERT_NE(w, nullptr);
-    const QWidget *parent = QByteArrayView(row.parent) == "Form1"
+    const QWidget *parent = QByteArrayView(row.parent) == "clientArea"
         ? window->centralWidget()
         : window->findChild<QWidget *>(QString::fromLatin1(row.parent));
     ASSERT_NE(parent, nullptr);
@@ -98,27 +97,27 @@ TEST_P(WindowControls, SitWhereTheLayoutSays)
 
 ControlRow tipRow(int code, int left, int top)
 {
-    return {"tip" + std::to_string(code), "GroupBox1", QRect(left, top, 20, 20), {}, {}, {}};
+    return {"chipButton" + std::to_string(code), "paletteBox", QRect(left, top, 20, 20), {}, {}, {}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layout, WindowControls,
-    ::testing::Values(ControlRow{"DXDraw1", "Form1", QRect(0, 0, 440, 440), {}, {}, {}},
-                      ControlRow{"Panel1", "Form1", QRect(441, 0, 640, 440), u"Panel1"_s, kBlack, {}},
-                      ControlRow{"Image1", "Panel1", QRect(56, 376, 100, 48), {}, {}, {}},
-                      ControlRow{"GroupBox1", "Panel1", QRect(1, 1, 197, 104), u"チップリスト"_s, {}, kWhite},
-                      tipRow(0, 24, 24), tipRow(1, 56, 24), tipRow(2, 88, 24), tipRow(3, 120, 24),
-                      tipRow(4, 152, 24), tipRow(5, 24, 64), tipRow(6, 56, 64), tipRow(7, 88, 64),
-                      tipRow(8, 120, 64), tipRow(9, 152, 64),
-                      ControlRow{
-                          "GroupBox2", "Panel1", QRect(1, 105, 197, 40), u"選択中のチップ"_s, {}, kWhite},
-                      ControlRow{"Label1", "GroupBox2", QRect(24, 16, 0, 0), u"GOチップ"_s, kBlack, kWhite},
-                      ControlRow{"Edit1", "Form1", QRect(0, 440, 641, 20), u""_s, kBlack, kWhite}),
+    ::testing::Values(
+        ControlRow{"mapView", "clientArea", QRect(0, 0, 440, 440), {}, {}, {}},
+        ControlRow{"sidePanel", "clientArea", QRect(441, 0, 640, 440), u"Panel1"_s, kBlack, {}},
+        ControlRow{"logo", "sidePanel", QRect(56, 376, 100, 48), {}, {}, {}},
+        ControlRow{"paletteBox", "sidePanel", QRect(1, 1, 197, 104), u"チップリスト"_s, {}, kWhite},
+        tipRow(0, 24, 24), tipRow(1, 56, 24), tipRow(2, 88, 24), tipRow(3, 120, 24), tipRow(4, 152, 24),
+        tipRow(5, 24, 64), tipRow(6, 56, 64), tipRow(7, 88, 64), tipRow(8, 120, 64), tipRow(9, 152, 64),
+        ControlRow{"selectedChipBox", "sidePanel", QRect(1, 105, 197, 40), u"選択中のチップ"_s, {}, kWhite},
+        ControlRow{"selectedChipLabel", "selectedChipBox", QRect(24, 16, 0, 0), u"GO!チップ"_s, kBlack,
+                   kWhite},
+        ControlRow{"pathField", "clientArea", QRect(0, 440, 641, 20), u""_s, kBlack, kWhite}),
     [](const auto &info) { return info.param.name; });
 
 TEST_F(EditorFixture, MainWindowIsAFixedClientAreaBelowTheMenuBar)
 {
-    EXPECT_EQ(window->objectName(), u"Form1"_s);
+    EXPECT_EQ(window->objectName(), u"mainWindow"_s);
     EXPECT_EQ(window->windowTitle(), u"The ペルモアVarnholt ver.3.0"_s);
     EXPECT_EQ(window->pos(), QPoint(202, 103));
     EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "the window can be resized";
@@ -138,9 +137,9 @@ TEST_F(EditorFixture, PalettePicturesAreTheSheetsPatterns)
     for (int code = 0; code < 10; ++code) {
         ASSERT_NE(windowparts::palettePicture(*window, code), nullptr);
         EXPECT_EQ(windowparts::palettePicture(*window, code)->objectName(),
-                  QStringLiteral("tip%1").arg(code));
+                  QStringLiteral("chipButton%1").arg(code));
         EXPECT_EQ(windowparts::palettePicture(*window, code)
-                      ->pixmap()
+                      ->grab()
                       .toImage()
                       .convertToFormat(QImage::Format_RGB32),
                   sheetPattern(code))
@@ -149,10 +148,10 @@ TEST_F(EditorFixture, PalettePicturesAreTheSheetsPatterns)
     EXPECT_EQ(windowparts::logo(*window)->pixmap().size(), QSize(100, 48));
 }
 
-TEST_F(EditorFixture, PathFieldIsAnEmptyDisabledReadOnlyField)
+TEST_F(EditorFixture, PathFieldIsAnEmptyReadOnlyFieldThatAClickDoesNotFocus)
 {
-    EXPECT_FALSE(windowparts::pathField(*window)->isEnabled());
     EXPECT_TRUE(windowparts::pathField(*window)->isReadOnly());
+    EXPECT_FALSE(windowparts::pathField(*window)->focusPolicy() & Qt::ClickFocus);
     EXPECT_TRUE(windowparts::pathField(*window)->text().isEmpty());
 
     // White text on black, as it is painted.
@@ -177,14 +176,15 @@ struct MenuEntry {
 TEST_F(EditorFixture, MenuBarHoldsTwoMenusInOrderWithoutShortcuts)
 {
     const std::vector<std::pair<MenuEntry, std::vector<MenuEntry>>> expected = {
-        {{"File1", u"ファイル(&F)"_s},
-         {{"Open1", u"新規作成(&N)"_s},
-          {"Open2", u"開く(&O)"_s},
-          {"Save2", u"上書き保存(&S)"_s},
-          {"Save1", u"名前を付けて保存(&A)"_s},
-          {"N1", {}},
-          {"N2", u"終了(&X)"_s}}},
-        {{"N3", u"その他(&O)"_s}, {{"ReadMeR1", u"ReadMe(&R)"_s}, {"About1", u"バージョン情報(&V)"_s}}},
+        {{"fileMenu", u"ファイル(&F)"_s},
+         {{"newStageAction", u"新規作成(&N)"_s},
+          {"openStageAction", u"開く(&O)"_s},
+          {"saveStageAction", u"上書き保存(&S)"_s},
+          {"saveStageAsAction", u"名前を付けて保存(&A)"_s},
+          {"quitSeparator", {}},
+          {"quitAction", u"終了(&X)"_s}}},
+        {{"otherMenu", u"その他(&O)"_s},
+         {{"readMeAction", u"ReadMe(&R)"_s}, {"aboutAction", u"バージョン情報(&V)"_s}}},
     };
 
     const QList<QAction *> menus = window->menuBar()->actions();
@@ -211,15 +211,18 @@ TEST_F(EditorFixture, MenuBarHoldsTwoMenusInOrderWithoutShortcuts)
     EXPECT_EQ(separators, 1);
 
     // The public pointers are the menu's own items.
-    EXPECT_EQ(windowparts::menu(*window, "File1")->menuAction(), menus[0]);
-    EXPECT_EQ(windowparts::menu(*window, "N3")->menuAction(), menus[1]);
-    EXPECT_EQ(windowparts::menu(*window, "File1")->actions(),
-              (QList<QAction *>{windowparts::action(*window, "Open1"), windowparts::action(*window, "Open2"),
-                                windowparts::action(*window, "Save2"), windowparts::action(*window, "Save1"),
-                                windowparts::action(*window, "N1"), windowparts::action(*window, "N2")}));
-    EXPECT_EQ(
-        windowparts::menu(*window, "N3")->actions(),
-        (QList<QAction *>{windowparts::action(*window, "ReadMeR1"), windowparts::action(*window, "About1")}));
+    EXPECT_EQ(windowparts::menu(*window, "fileMenu")->menuAction(), menus[0]);
+    EXPECT_EQ(windowparts::menu(*window, "otherMenu")->menuAction(), menus[1]);
+    EXPECT_EQ(windowparts::menu(*window, "fileMenu")->actions(),
+              (QList<QAction *>{windowparts::action(*window, "newStageAction"),
+                                windowparts::action(*window, "openStageAction"),
+                                windowparts::action(*window, "saveStageAction"),
+                                windowparts::action(*window, "saveStageAsAction"),
+                                windowparts::action(*window, "quitSeparator"),
+                                windowparts::action(*window, "quitAction")}));
+    EXPECT_EQ(windowparts::menu(*window, "otherMenu")->actions(),
+              (QList<QAction *>{windowparts::action(*window, "readMeAction"),
+                                windowparts::action(*window, "aboutAction")}));
 
     const QList<QAction *> all = window->findChildren<QAction *>();
     EXPECT_GE(all.size(), 10);
@@ -250,7 +253,7 @@ TEST_F(EditorFixture, ExitEndsTheEventLoopWithoutClosingOrWriting)
     const QByteArray original = stage::stageLine(stagetest::gridFromRows(stagetest::kDefaultRows));
     ASSERT_TRUE(stagetest::writeBytes(opened, original));
     dialogs.answers.push_back(opened);
-    windowparts::action(*window, "Open2")->trigger();
+    windowparts::action(*window, "openStageAction")->trigger();
     ASSERT_EQ(window->document().fileName(), opened);
     clickMap(QPointF(30, 30));
     dialogs.asked.clear();
@@ -264,7 +267,7 @@ TEST_F(EditorFixture, ExitEndsTheEventLoopWithoutClosingOrWriting)
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] { QApplication::exit(99); });
     guard.start(5000);
-    QTimer::singleShot(0, window.get(), [this] { windowparts::action(*window, "N2")->trigger(); });
+    QTimer::singleShot(0, window.get(), [this] { windowparts::action(*window, "quitAction")->trigger(); });
     EXPECT_EQ(QApplication::exec(), 0);
 
     EXPECT_EQ(counter.closes, 0);

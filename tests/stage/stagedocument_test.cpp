@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
+#include "stage/chips.h"
 #include "stage/stagedocument.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
 #include "stagetestdata.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,6 +37,68 @@ TEST(StageDocument, PlacesTheSelectedChipOnStageCellsOnly)
     EXPECT_EQ(document.chipAt(0, 0), 6);
     EXPECT_EQ(document.chipAt(21, 21), 6);
     EXPECT_EQ(document.selectedChip(), 6) << "placing changed the selection";
+}
+
+// What a view learns from the document: exactly the cells that changed,
+// a whole new stage, the selected chip and the file name, each once.
+TEST(StageDocument, AnnouncesEachChangeAsATableModel)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.st2"));
+    stage::Grid saved = stagetest::gridFromRows(stagetest::kDefaultRows);
+    saved[4][2] = 8;
+    ASSERT_TRUE(stagetest::writeBytes(file, stage::stageLine(saved)));
+    ASSERT_TRUE(stagetest::writeBytes(dir.filePath(QStringLiteral("bad.st2")), QByteArray("x")));
+
+    StageDocument document;
+    QAbstractItemModelTester tester(&document, QAbstractItemModelTester::FailureReportingMode::Warning);
+    ASSERT_EQ(document.rowCount(), 22);
+    ASSERT_EQ(document.columnCount(), 22);
+    EXPECT_EQ(document.index(0, 0).data().toString(), stage::chipName(4));
+    EXPECT_EQ(document.index(3, 5).data(Qt::AccessibleTextRole).toString(), stage::chipName(3));
+    EXPECT_EQ(document.index(3, 5).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("4行 6列"));
+    EXPECT_EQ(document.index(3, 5).data(StageDocument::ChipCodeRole).toInt(), 3);
+
+    QSignalSpy cells(&document, &StageDocument::dataChanged);
+    QSignalSpy resets(&document, &StageDocument::modelReset);
+    QSignalSpy picks(&document, &StageDocument::selectedChipChanged);
+    QSignalSpy names(&document, &StageDocument::fileNameChanged);
+
+    document.selectChip(6);
+    document.selectChip(6);
+    ASSERT_EQ(picks.count(), 1);
+    EXPECT_EQ(picks.takeFirst().at(0).toInt(), 6);
+
+    // Column 5, row 3 is the table's row 3, column 5.
+    document.placeSelectedChip(5, 3);
+    document.placeSelectedChip(5, 3);  // no change, nothing to say
+    document.placeSelectedChip(22, 3); // off the stage
+    document.setChipAt(22, 22, 1);     // the spare cell is no cell of the table
+    ASSERT_EQ(cells.count(), 1);
+    EXPECT_EQ(cells.first().at(0).toModelIndex(), document.index(3, 5));
+    EXPECT_EQ(cells.first().at(1).toModelIndex(), document.index(3, 5));
+    EXPECT_EQ(document.index(3, 5).data().toString(), stage::chipName(6));
+    document.setChipAt(5, 3, 99);
+    EXPECT_EQ(document.index(3, 5).data().toString(), QString()) << "a code that names no chip has no name";
+    cells.clear();
+
+    EXPECT_THROW(document.open(dir.filePath(QStringLiteral("bad.st2"))), stage::StageError);
+    EXPECT_EQ(resets.count() + picks.count() + names.count() + cells.count(), 0)
+        << "a failed open said something";
+
+    document.open(file);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(picks.count(), 1);
+    EXPECT_EQ(names.count(), 1);
+    EXPECT_EQ(names.first().at(0).toString(), file);
+    EXPECT_EQ(document.index(2, 4).data(StageDocument::ChipCodeRole).toInt(), 8);
+
+    document.reset();
+    EXPECT_EQ(resets.count(), 2);
+    EXPECT_EQ(picks.count(), 1) << "chip 0 was selected already";
+    EXPECT_EQ(names.count(), 2);
+    EXPECT_TRUE(names.last().at(0).toString().isEmpty());
+    EXPECT_EQ(cells.count(), 0);
 }
 
 class StageDocumentFiles : public ::testing::Test

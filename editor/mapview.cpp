@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+#include "editor/mapview.h"
+
+#include "platform/picturebutton.h"
+#include "stage/stagedocument.h"
+
+#include <QAbstractItemDelegate>
+#include <QAccessible>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+/// Paints a cell as its chip's tile, and the cell cursor over it.
+class CellPainter : public QAbstractItemDelegate
+{
+public:
+    explicit CellPainter(MapView *view) : QAbstractItemDelegate(view), m_view(view) { }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QVariant code = index.data(stage::StageDocument::ChipCodeRole);
+        m_view->tiles().draw(*painter, option.rect, code.isValid() ? code.toInt() : -1);
+        if (m_view->showsCursor() && index == m_view->currentIndex()) {
+            // Black and white, seen on every tile.
+            painter->save();
+            const QRect frame = option.rect.adjusted(0, 0, -1, -1);
+            painter->setPen(QPen(Qt::white, 1));
+            painter->drawRect(frame);
+            painter->setPen(QPen(Qt::black, 1));
+            painter->drawRect(frame.adjusted(1, 1, -1, -1));
+            painter->restore();
+        }
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return {MapView::kCellPixels, MapView::kCellPixels};
+    }
+
+private:
+    MapView *m_view;
+};
+
+} // namespace
+
+int chipCodeForKey(const QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return -1;
+    if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9)
+        return event->key() - Qt::Key_0;
+    return -1;
+}
+
+MapView::MapView(stage::StageDocument *document, QWidget *parent) : QTableView(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    for (QHeaderView *header : {horizontalHeader(), verticalHeader()}) {
+        header->setMinimumSectionSize(1);
+        header->setDefaultSectionSize(kCellPixels);
+        header->setSectionResizeMode(QHeaderView::Fixed);
+    }
+    setShowGrid(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTabKeyNavigation(false);
+    setAutoScroll(false);
+    setDragEnabled(false);
+    setCornerButtonEnabled(false);
+    setWordWrap(false);
+    // Focus comes from the keyboard only, so a mouse user never sees a
+    // cursor.
+    setFocusPolicy(Qt::TabFocus);
+    setItemDelegate(new CellPainter(this));
+    // Every cell covers its square: nothing to clear first.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setModel(document);
+    setCurrentIndex(model()->index(0, 0));
+}
+
+void MapView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_leftPressed = true;
+    event->accept();
+}
+
+void MapView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_leftPressed) {
+        m_leftPressed = false;
+        // Compared unrounded: with fractional scaling a release at 439.6 is
+        // on the last pixel and one at -0.3 is outside, which rounding to a
+        // whole point would turn the other way round.
+        const QPointF pos = event->position();
+        const int width = kCellPixels * model()->columnCount();
+        const int height = kCellPixels * model()->rowCount();
+        if (pos.x() >= 0 && pos.y() >= 0 && pos.x() < width && pos.y() < height)
+            emit clickedAt(pos);
+    }
+    event->accept();
+}
+
+void MapView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second press of a double click is a press like the first.
+    mousePressEvent(event);
+}
+
+void MapView::mouseMoveEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void MapView::wheelEvent(QWheelEvent *event)
+{
+    // The whole stage is always in view: nothing to scroll.
+    event->ignore();
+}
+
+void MapView::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (plain && currentIndex().isValid()) {
+            showCursor();
+            emit placeRequested(currentIndex().column(), currentIndex().row());
+            event->accept();
+            return;
+        }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        showCursor();
+        QTableView::keyPressEvent(event);
+        return;
+    default:
+        if (const int code = chipCodeForKey(event); code >= 0) {
+            emit chipRequested(code);
+            event->accept();
+            return;
+        }
+        break;
+    }
+    // Not the view's: no search by typed text, no selection.
+    event->ignore();
+}
+
+void MapView::showCursor()
+{
+    // Keys on the map show where they act, however the focus came here.
+    if (!m_showCursor) {
+        m_showCursor = true;
+        update(currentIndex());
+    }
+}
+
+void MapView::focusInEvent(QFocusEvent *event)
+{
+    m_showCursor = platform::showsKeyboardFocus(true, event->reason(), m_showCursor);
+    QTableView::focusInEvent(event);
+    if (currentIndex().isValid())
+        update(currentIndex());
+}
+
+void MapView::focusOutEvent(QFocusEvent *event)
+{
+    m_showCursor = platform::showsKeyboardFocus(false, event->reason(), m_showCursor);
+    QTableView::focusOutEvent(event);
+    if (currentIndex().isValid())
+        update(currentIndex());
+}
+
+void MapView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    QTableView::dataChanged(topLeft, bottomRight, roles);
+#if QT_CONFIG(accessibility)
+    // The cell has a new name: say so for the cell itself, so that a screen
+    // reader need not read the whole table again.
+    if (QAccessible::isActive()) {
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
+        QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+        for (int row = topLeft.row(); cells && row <= bottomRight.row(); ++row) {
+            for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
+                if (QAccessibleInterface *cell = cells->cellAt(row, column)) {
+                    QAccessibleEvent event(cell, QAccessible::NameChanged);
+                    QAccessible::updateAccessibility(&event);
+                }
+            }
+        }
+    }
+#endif
+}
+
+void MapView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid()) {
+        m_cursorRow = current.row();
+        m_cursorColumn = current.column();
+    }
+}
+
+void MapView::reset()
+{
+    const int row = m_cursorRow;
+    const int column = m_cursorColumn;
+    QTableView::reset();
+    if (model())
+        setCurrentIndex(model()->index(row, column));
+}

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "platform/tilesheet.h"
+
+#include <QPointF>
+#include <QTableView>
+
+#include <cstdint>
+
+namespace stage {
+class StageDocument;
+}
+
+/// The map: the stage's 22 x 22 cells, each painted as its chip's tile, as
+/// a table view of the stage document. It repaints a cell when the
+/// document announces that the cell changed, and all of it for a new stage.
+///
+/// With the mouse: a left click (press and release on the map) reports
+/// where it was released. With the keyboard, once Tab has brought the focus
+/// here: the arrow keys move a cell cursor (Home/End to the row's ends,
+/// Ctrl+Home/Ctrl+End to the corners), Space or Return asks to place the
+/// selected chip at the cursor, a digit asks to pick that chip. The cursor
+/// shows only while the focus came from the keyboard.
+///
+/// To assistive technology it is a table whose cells are named by their
+/// chips, with the row and column in each cell's description.
+class MapView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    /// Side of a cell at scale 1.
+    static constexpr int kCellPixels = platform::TileSheet::kTilePixels;
+
+    explicit MapView(stage::StageDocument *document, QWidget *parent = nullptr);
+
+    /// The tiles the cells are painted with.
+    const platform::TileSheet &tiles() const { return m_tiles; }
+
+    /// True while the cell cursor is shown.
+    bool showsCursor() const { return m_showCursor && hasFocus(); }
+
+signals:
+    /// A left-button click on the map; `pos` is where the button was
+    /// released, in the map's own coordinates.
+    void clickedAt(QPointF pos);
+    /// Space or Return on the cell cursor.
+    void placeRequested(int column, int row);
+    /// A digit key: the chip with that code.
+    void chipRequested(std::int32_t code);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void reset() override;
+
+private:
+    void showCursor();
+
+    platform::TileSheet m_tiles;
+    bool m_leftPressed = false;
+    bool m_showCursor = false;
+    // Where the cursor is, kept across a new stage.
+    int m_cursorRow = 0;
+    int m_cursorColumn = 0;
+};
+
+/// Digit keys (main row or keypad, without Ctrl, Alt or Meta) pick a chip;
+/// the code for `event`, or -1.
+int chipCodeForKey(const QKeyEvent *event);

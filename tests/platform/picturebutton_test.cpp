@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: MIT
+#include "platform/picturebutton.h"
+
+#include "mousesteps.h"
+
+#include <QAccessible>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct PickRow {
+    std::string name;
+    std::vector<MouseStep> events;
+    int clicks;
+};
+
+void PrintTo(const PickRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class PictureButtonClicks : public ::testing::TestWithParam<PickRow>
+{
+};
+
+TEST_P(PictureButtonClicks, CountOnlyALeftPressAndReleaseOnThePicture)
+{
+    const PickRow &row = GetParam();
+    QPixmap picture(20, 20);
+    picture.fill(Qt::red);
+    platform::PictureButton button(picture);
+    button.resize(20, 20);
+    QSignalSpy clicks(&button, &QAbstractButton::clicked);
+    sendMouseSteps(button, row.events);
+    EXPECT_EQ(clicks.count(), row.clicks);
+    EXPECT_FALSE(button.hasFocus()) << "a click gave it the focus";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PictureButtonClicks,
+    ::testing::Values(
+        PickRow{"LeftClick", {{Press, {10, 10}, Qt::LeftButton}, {Release, {10, 10}, Qt::LeftButton}}, 1},
+        PickRow{"InsideTheLastPixel",
+                {{Press, {19.6, 19.6}, Qt::LeftButton}, {Release, {19.6, 19.6}, Qt::LeftButton}},
+                1},
+        PickRow{"ReleasedOffThePicture",
+                {{Press, {10, 10}, Qt::LeftButton}, {Release, {20, 10}, Qt::LeftButton}},
+                0},
+        PickRow{"ReleasedJustLeftOfIt",
+                {{Press, {10, 10}, Qt::LeftButton}, {Release, {-0.3, 10}, Qt::LeftButton}},
+                0},
+        PickRow{"RightButton", {{Press, {10, 10}, Qt::RightButton}, {Release, {10, 10}, Qt::RightButton}}, 0},
+        PickRow{"ReleaseWithoutPress", {{Release, {10, 10}, Qt::LeftButton}}, 0}),
+    [](const auto &info) { return info.param.name; });
+
+// A mouse user sees the picture and nothing else, checked or not; focus
+// from the keyboard adds a frame, focus from anywhere else does not.
+TEST(PictureButton, DrawsItsPictureAndAFrameOnlyForKeyboardFocus)
+{
+    QPixmap picture(20, 20);
+    picture.fill(QColor(10, 200, 30));
+    QWidget window;
+    auto *button = new platform::PictureButton(picture, &window);
+    auto *other = new platform::PictureButton(picture, &window);
+    button->setGeometry(0, 0, 20, 20);
+    other->setGeometry(30, 0, 20, 20);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QImage plain = picture.toImage().convertToFormat(QImage::Format_RGB32);
+    auto shown = [button] { return button->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+
+    EXPECT_EQ(shown(), plain);
+    button->setChecked(true);
+    EXPECT_EQ(shown(), plain);
+    button->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_EQ(shown(), plain);
+
+    other->setFocus(Qt::OtherFocusReason);
+    button->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(shown(), plain);
+    EXPECT_EQ(shown().copy(5, 5, 10, 10), plain.copy(5, 5, 10, 10)) << "the frame covers the picture";
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(shown(), plain);
+}
+
+TEST(PictureButton, IsARadioButtonToAssistiveTechnology)
+{
+    platform::PictureButton button(QPixmap(20, 20));
+    button.setAccessibleName(QStringLiteral("バネ"));
+    button.setChecked(true);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&button);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::RadioButton);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("バネ"));
+    EXPECT_TRUE(iface->state().checked);
+}
+
+} // namespace
