@@ -5,6 +5,7 @@
 #include "dialogs/readmewindow.h"
 #include "editor/errordisplay.h"
 #include "editor/mapview.h"
+#include "editor/pathfield.h"
 #include "editor/stagefiledialog.h"
 #include "platform/formstyle.h"
 #include "platform/panel.h"
@@ -148,13 +149,9 @@ void MainWindow::buildControls()
     // screen reader should say; the description says what that name is.
     m_selectedChipLabel->setAccessibleDescription(QStringLiteral("選択中のチップ"));
 
-    m_pathField = new QLineEdit(client);
+    m_pathField = new PathField(client);
     m_pathField->setObjectName(QStringLiteral("pathField"));
     m_pathField->setGeometry(0, 440, 641, 20);
-    // Read-only, and reached by Tab only, so that a click leaves the focus
-    // where it was.
-    m_pathField->setReadOnly(true);
-    m_pathField->setFocusPolicy(Qt::TabFocus);
     m_pathField->setAcceptDrops(false);
     m_pathField->setAccessibleName(QStringLiteral("ステージファイルのパス"));
     platform::setWidgetColors(m_pathField, kBlack, kWhite);
@@ -314,8 +311,7 @@ void MainWindow::loadStage(const QString &path)
 
 void MainWindow::showFileName()
 {
-    // The field is disabled, so a long path cannot be scrolled; the tool
-    // tip shows it whole.
+    // A long path does not fit the field; the tool tip shows it whole.
     m_pathField->setText(m_document.fileName());
     m_pathField->setToolTip(m_document.fileName());
 }

@@ -88,3 +88,76 @@ class AtspiTree:
         states = node.GetState(dbus_interface=ACCESSIBLE)
         showing = bool(states[STATE_SHOWING // 32] & (1 << (STATE_SHOWING % 32)))
         return AccessibleNode(str(role), str(name), str(text), showing, depth)
+
+
+STATE_CHECKED = 4
+STATE_EDITABLE = 7
+STATE_FOCUSED = 12
+STATE_READ_ONLY = 43
+TABLE = "org.a11y.atspi.Table"
+
+
+@dataclass(frozen=True)
+class Part:
+    """One object of the tree, by reference, with what a screen reader says of it."""
+    ref: tuple
+    role: str
+    name: str
+    description: str
+    states: frozenset
+
+
+class AtspiParts(AtspiTree):
+    """The tree read object by object, for a screen reader's view of a window:
+    roles, names, descriptions, states, and tables cell by cell."""
+
+    def part(self, ref):
+        node = self._object(ref)
+        get = lambda name: str(node.Get(ACCESSIBLE, name, dbus_interface="org.freedesktop.DBus.Properties"))
+        bits = node.GetState(dbus_interface=ACCESSIBLE)
+        states = frozenset(i for i in range(64) if bits[i // 32] & (1 << (i % 32)))
+        return Part(ref, str(node.GetRoleName(dbus_interface=ACCESSIBLE)), get("Name"), get("Description"), states)
+
+    def parts(self, root):
+        """The showing objects under `root`, depth first; a table's cells are
+        left out (table_cell() reads them)."""
+        found = []
+        pending = [root]
+        while pending:
+            ref = pending.pop()
+            try:
+                part = self.part(ref)
+                if STATE_SHOWING not in part.states:
+                    continue
+                found.append(part)
+                if part.role == "table":
+                    continue
+                pending.extend(reversed(self._children(ref)))
+            except dbus.DBusException:
+                continue
+        return found
+
+    def table_size(self, table):
+        props = "org.freedesktop.DBus.Properties"
+        node = self._object(table)
+        return int(node.Get(TABLE, "NRows", dbus_interface=props)), int(node.Get(TABLE, "NColumns", dbus_interface=props))
+
+    def table_cell(self, table, row, column):
+        return self.part(tuple(self._object(table).GetAccessibleAt(row, column, dbus_interface=TABLE)))
+
+    def focused(self, root):
+        """(role, name) of the focused object under `root`; for a table, its
+        focused cell's (role, name, row, column), or None."""
+        for part in self.parts(root):
+            if STATE_FOCUSED not in part.states:
+                continue
+            if part.role != "table":
+                return part.role, part.name
+            rows, columns = self.table_size(part.ref)
+            for row in range(rows):
+                for column in range(columns):
+                    cell = self.table_cell(part.ref, row, column)
+                    if STATE_FOCUSED in cell.states:
+                        return cell.role, cell.name, row, column
+            return part.role, part.name
+        return None

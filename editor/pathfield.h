@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QLineEdit>
+
+/// The field that shows the stage file's path: read-only, reached by Tab
+/// and not by a click, and read-only to assistive technology too (a plain
+/// line edit reports itself as editable even when it is read-only).
+class PathField : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit PathField(QWidget *parent = nullptr);
+};

@@ -1,0 +1,173 @@
+# SPDX-License-Identifier: MIT
+"""End-to-end tests of the editor used without a mouse: a stage made with
+the keyboard alone, and what a screen reader learns of the map and the
+palette over AT-SPI.
+
+Runs on the X server and session bus that scripts/with-xserver.sh provides:
+    scripts/with-xserver.sh /usr/bin/python3 tests/e2e/keyboardtest.py \\
+        --binary build/editor/varnhlot3 --tile-sheet resources/images/maptip.png [TestName...]
+"""
+
+import os
+import subprocess
+import tempfile
+import unittest
+
+from atspitree import STATE_CHECKED, STATE_EDITABLE, STATE_FOCUSED, STATE_READ_ONLY, AtspiParts
+from editorwindow import TITLE, EditorWindow, run_tests
+from editorwindowtest import read_file, stage_file
+from xdisplay import XDisplay
+
+CHIPS = ["GO!チップ", "ストーブ(消灯)", "ストーブ(点灯)", "氷チップ", "雪だるま",
+         "灯油", "バネ", "湯たんぽ", "落下点", "コンクリート柱"]
+STOVE_LIT, ICE, SNOWMAN, HOT_WATER_BOTTLE, PILLAR = 2, 3, 4, 7, 9
+
+
+class KeyboardTest(unittest.TestCase):
+    binary = None
+    tile_sheet = None
+
+    def setUp(self):
+        if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+            raise RuntimeError("needs an X server and a session bus: run through scripts/with-xserver.sh")
+        work = tempfile.TemporaryDirectory(prefix="varnhlot3-keys-")
+        self.addCleanup(work.cleanup)
+        self.data, cwd, home = (os.path.join(work.name, d) for d in ("data", "cwd", "home"))
+        for d in (self.data, cwd, home):
+            os.mkdir(d)
+        self.x = XDisplay()
+        self.addCleanup(self.x.close)
+        self.atspi = AtspiParts()
+        self.editor = EditorWindow(self.binary, self.x, self.atspi, cwd, home, os.path.join(work.name, "editor.log"))
+        self.addCleanup(self.editor.close)
+        self.app = self.editor.wait(lambda: self.atspi.application(self.editor.process.pid),
+                                    "the program's accessibility tree")
+        # The pointer is put out of the way once; from here on only keys.
+        subprocess.run(["xdotool", "mousemove", "1200", "1000"], check=True, timeout=20)
+        self.pointer = self._pointer()
+
+    def tearDown(self):
+        self.assertEqual(self._pointer(), self.pointer, "the pointer moved")
+
+    @staticmethod
+    def _pointer():
+        return subprocess.run(["xdotool", "getmouselocation"], check=True, capture_output=True,
+                              text=True, timeout=20).stdout.split()[:2]
+
+    # The accessibility tree.
+
+    def window_parts(self):
+        return next(p for p in self.atspi.parts(self.app) if p.role == "frame" and p.name == TITLE)
+
+    def map_table(self):
+        return next(p for p in self.atspi.parts(self.app) if p.role == "table")
+
+    def palette(self):
+        return [p for p in self.atspi.parts(self.app) if p.role == "radio button"]
+
+    def cell_name(self, column, row):
+        return self.atspi.table_cell(self.map_table().ref, row, column).name
+
+    def focused(self):
+        return self.atspi.focused(self.app)
+
+    def press(self, keys, focused):
+        """Presses `keys` (xdotool names, one after another) and waits until
+        the focused object is `focused`: ("radio button", name), or ("cell",
+        name, row, column) for a map cell."""
+        self.x.key(*keys.split())
+        self.editor.wait(lambda: self.focused() == focused,
+                         f"{focused} to have the focus after {keys!r} (it is {self.focused()})")
+
+    def selected_label(self):
+        return [p.name for p in self.atspi.parts(self.app)
+                if p.role == "label" and p.description == "選択中のチップ"]
+
+    def wait_selected(self, code):
+        self.editor.wait(lambda: self.selected_label() == [CHIPS[code]], f"the label to read {CHIPS[code]}")
+        checked = [p.name for p in self.palette() if STATE_CHECKED in p.states]
+        self.assertEqual(checked, [CHIPS[code]])
+
+    # The tests.
+
+    def test_stage_made_with_the_keyboard_alone(self):
+        # The map has the focus when the window opens; Tab goes on to the
+        # palette, at the chosen chip.
+        self.press("Tab", ("radio button", CHIPS[0]))
+        # Arrows move through the palette, picking as they go.
+        self.press("Right Right", ("radio button", CHIPS[STOVE_LIT]))
+        self.wait_selected(STOVE_LIT)
+        # Back to the map, whose cursor starts at the top-left corner.
+        self.press("shift+Tab", ("cell", CHIPS[SNOWMAN], 0, 0))
+        self.press("Right Right Right Down Down", ("cell", CHIPS[ICE], 2, 3))
+        self.press("space", ("cell", CHIPS[STOVE_LIT], 2, 3))
+
+        # A digit picks on the map too; Ctrl+End goes to the far corner.
+        self.x.key("7")
+        self.wait_selected(HOT_WATER_BOTTLE)
+        self.press("ctrl+End Left Up", ("cell", CHIPS[ICE], 20, 20))
+        self.press("Return", ("cell", CHIPS[HOT_WATER_BOTTLE], 20, 20))
+
+        # Tab goes on to the palette, at the chosen chip; there a digit picks
+        # and takes the focus to its chip.
+        self.press("Tab", ("radio button", CHIPS[HOT_WATER_BOTTLE]))
+        self.press("9", ("radio button", CHIPS[PILLAR]))
+        self.wait_selected(PILLAR)
+        # Tab goes on to the path field and round to the map, where the
+        # cursor was left, and Shift+Tab back; Home goes to the row's start.
+        self.press("Tab", ("text", "ステージファイルのパス"))
+        self.press("Tab", ("cell", CHIPS[HOT_WATER_BOTTLE], 20, 20))
+        self.press("shift+Tab", ("text", "ステージファイルのパス"))
+        self.press("Tab", ("cell", CHIPS[HOT_WATER_BOTTLE], 20, 20))
+        self.press("Home Up Up Up Up Up Up Up Up Up Up", ("cell", CHIPS[SNOWMAN], 10, 0))
+        self.press("Right space", ("cell", CHIPS[PILLAR], 10, 1))
+
+        self.editor.file_command("a")
+        dialog = self.editor.wait_for_dialog()
+        self.assertEqual(dialog.title, "名前を付けて保存")
+        path = os.path.join(self.data, "keys.st2")
+        self.editor.enter_file_name(dialog, path)
+        written = self.editor.wait(lambda: read_file(path), f"{path} to be written")
+        self.assertEqual(len(written), 487)
+        self.assertEqual(written, stage_file({(3, 2): STOVE_LIT, (20, 20): HOT_WATER_BOTTLE, (1, 10): PILLAR}))
+
+    def test_screen_reader_reads_the_map_cell_by_cell(self):
+        table = self.map_table()
+        self.assertEqual(table.name, "ステージのマップ")
+        self.assertEqual(self.atspi.table_size(table.ref), (22, 22))
+        for (column, row), name in {(0, 0): CHIPS[SNOWMAN], (21, 0): CHIPS[SNOWMAN],
+                                    (5, 7): CHIPS[ICE], (21, 21): CHIPS[SNOWMAN]}.items():
+            cell = self.atspi.table_cell(table.ref, row, column)
+            self.assertEqual((cell.role, cell.name), ("cell", name), f"cell ({column}, {row})")
+            self.assertEqual(cell.description, f"{row + 1}行 {column + 1}列")
+
+        # Ten radio buttons named by their chips, the chosen one checked.
+        self.assertEqual([p.name for p in self.palette()], CHIPS)
+        self.wait_selected(0)
+
+        # The path field is read-only, not editable.
+        field = next(p for p in self.atspi.parts(self.app) if p.role == "text")
+        self.assertIn(STATE_READ_ONLY, field.states)
+        self.assertNotIn(STATE_EDITABLE, field.states)
+
+        # The focused object follows each key.
+        self.assertEqual(self.focused(), ("cell", CHIPS[SNOWMAN], 0, 0))
+        self.press("Down", ("cell", CHIPS[SNOWMAN], 1, 0))
+        self.press("Right", ("cell", CHIPS[ICE], 1, 1))
+        self.press("End", ("cell", CHIPS[SNOWMAN], 1, 21))
+        self.press("ctrl+Home", ("cell", CHIPS[SNOWMAN], 0, 0))
+        self.press("Tab", ("radio button", CHIPS[0]))
+        self.press("Left", ("radio button", CHIPS[PILLAR]))
+        self.wait_selected(PILLAR)
+        self.press("Right", ("radio button", CHIPS[0]))
+        self.press("Down", ("radio button", CHIPS[1]))
+        self.press("shift+Tab", ("cell", CHIPS[SNOWMAN], 0, 0))
+        # A placement renames its cell and only that one.
+        self.press("Down Right space", ("cell", CHIPS[1], 1, 1))
+        self.assertEqual(self.cell_name(1, 2), CHIPS[ICE])
+        self.assertEqual(self.cell_name(2, 1), CHIPS[ICE])
+        self.assertEqual(self.cell_name(1, 1), CHIPS[1])
+
+
+if __name__ == "__main__":
+    run_tests(KeyboardTest, __doc__)
