@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "dialogs/aboutbox.h"
 
-#include "dialogs/linklabel.h"
 #include "platform/formstyle.h"
 #include "platform/windowframe.h"
 
@@ -81,21 +80,27 @@ AboutBox::AboutBox(QWidget *parent)
     placeLabel(new QLabel(notice(), m_panel), "Copyright", {8, 160, 147, 12});
 
     const QColor blue(0, 0, 255);
-    auto *web = new LinkLabel(webAddress(), m_panel);
-    placeLabel(web, "URLLabel1", {8, 176, 155, 12});
-    web->setTextColor(blue);
-    web->setExecutable(true);
+    m_webLink = new LinkLabel(webAddress(), m_panel);
+    placeLabel(m_webLink, "URLLabel1", {8, 176, 155, 12});
+    m_webLink->setTextColor(blue);
+    m_webLink->setExecutable(true);
 
-    auto *mail = new LinkLabel(mailAddress(), m_panel);
-    placeLabel(mail, "URLLabel2", {8, 192, 159, 12});
-    mail->setTextColor(blue);
-    mail->setExecutable(true);
+    m_mailLink = new LinkLabel(mailAddress(), m_panel);
+    placeLabel(m_mailLink, "URLLabel2", {8, 192, 159, 12});
+    m_mailLink->setTextColor(blue);
+    m_mailLink->setExecutable(true);
 
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setGeometry(55, 220, 75, 25);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void AboutBox::setLinkOpener(const LinkLabel::Opener &opener)
+{
+    m_webLink->setOpener(opener);
+    m_mailLink->setOpener(opener);
 }
 
 void AboutBox::setVisible(bool visible)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "dialogs/linklabel.h"
+
 #include <QDialog>
 #include <QMargins>
 
@@ -20,6 +22,10 @@ public:
 
     void setVisible(bool visible) override;
 
+    /// Replaces the way both links open their address (by default the
+    /// desktop's handler); an empty function puts the default back.
+    void setLinkOpener(const LinkLabel::Opener &opener);
+
     /// The address of the maker's web page, as the first link shows it.
     static QString webAddress();
     /// The maker's "mailto:" address, as the second link shows it.
@@ -34,6 +40,8 @@ private:
     void centreOnScreen(const QMargins &frame);
 
     QFrame *m_panel = nullptr;
+    LinkLabel *m_webLink = nullptr;
+    LinkLabel *m_mailLink = nullptr;
     QMargins m_frame;
     bool m_frameKnown = false;
 };

@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "dialogs/linklabel.h"
 
-#include <QCoreApplication>
-#include <QCursor>
 #include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QPixmap>
 #include <QUrl>
 
 namespace {
@@ -16,38 +13,15 @@ bool openWithDesktop(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-LinkLabel::Opener &currentOpener()
-{
-    static LinkLabel::Opener opener = openWithDesktop;
-    return opener;
-}
-
-// One cursor for all link labels. It holds a pixmap, so it has to go before
-// the application object does; a plain static would outlive it.
-QCursor *sharedHandCursor = nullptr;
-
-const QCursor &handCursor()
-{
-    if (!sharedHandCursor) {
-        const QPixmap pixmap(QStringLiteral(":/cursors/handpoint.png"));
-        sharedHandCursor = pixmap.isNull() ? new QCursor(Qt::PointingHandCursor) : new QCursor(pixmap, 9, 1);
-        qAddPostRoutine([] {
-            delete sharedHandCursor;
-            sharedHandCursor = nullptr;
-        });
-    }
-    return *sharedHandCursor;
-}
-
 } // namespace
 
 LinkLabel::LinkLabel(QWidget *parent) : LinkLabel(QString(), parent) { }
 
-LinkLabel::LinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+LinkLabel::LinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent), m_opener(openWithDesktop)
 {
     // An address is never markup, whatever it happens to contain.
     setTextFormat(Qt::PlainText);
-    setCursor(handCursor());
+    setCursor(Qt::PointingHandCursor);
     m_savedColor = textColor();
 }
 
@@ -99,12 +73,9 @@ void LinkLabel::setTextColor(const QColor &color)
     update();
 }
 
-LinkLabel::Opener LinkLabel::setOpener(Opener opener)
+void LinkLabel::setOpener(Opener opener)
 {
-    if (!opener)
-        opener = openWithDesktop;
-    std::swap(currentOpener(), opener);
-    return opener;
+    m_opener = opener ? std::move(opener) : openWithDesktop;
 }
 
 void LinkLabel::enterEvent(QEnterEvent *event)
@@ -133,7 +104,7 @@ void LinkLabel::mousePressEvent(QMouseEvent *event)
     if (m_executable) {
         // A link that cannot be opened is not worth an error box: nothing
         // starts, and the window the label sits in stays as it was.
-        currentOpener()(QUrl(text()));
+        m_opener(QUrl(text()));
     }
 }
 

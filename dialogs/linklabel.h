@@ -12,8 +12,9 @@ class QUrl;
 ///
 /// With hotTrack on, the text turns hotColor under the pointer and
 /// pushedColor while a mouse button is held on it; with executable on, a
-/// press opens the caption as a URL. The text colour is the palette's
-/// WindowText, so setTextColor() is how a window makes the link blue.
+/// press opens the caption as a URL. The pointer over it is the system's
+/// pointing hand. The text colour is the palette's WindowText, so
+/// setTextColor() is how a window makes the link blue.
 class LinkLabel : public QLabel
 {
     Q_OBJECT
@@ -49,11 +50,10 @@ public:
     QColor textColor() const;
     void setTextColor(const QColor &color);
 
-    /// Replaces the way every link label opens its caption (by default the
-    /// desktop's handler for the URL) and returns the one it replaces. An
-    /// empty function puts the default back. Tests use this to record what
-    /// would be opened.
-    static Opener setOpener(Opener opener);
+    /// Replaces the way this label opens its caption; by default it asks the
+    /// desktop's handler for the URL. An empty function puts the default
+    /// back. Other labels keep their own.
+    void setOpener(Opener opener);
 
 protected:
     void enterEvent(QEnterEvent *event) override;
@@ -67,4 +67,5 @@ private:
     QColor m_savedColor;
     QColor m_hotColor{0, 255, 255};
     QColor m_pushedColor{255, 0, 0};
+    Opener m_opener;
 };

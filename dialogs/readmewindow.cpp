@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -94,15 +93,4 @@ void ReadMeWindow::fitOuterSize(const QMargins &frame)
     const QSize client = clientSizeFor(frame);
     if (size() != client)
         resize(client);
-}
-
-void ReadMeWindow::keyPressEvent(QKeyEvent *event)
-{
-    // This is a window, not a question: Escape should not throw it away from
-    // under the user's typing. The close box is the way out.
-    if (event->key() == Qt::Key_Escape) {
-        event->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

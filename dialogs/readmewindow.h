@@ -9,8 +9,8 @@ class QPlainTextEdit;
 /// The read-me window: the program's instructions in an editable memo.
 ///
 /// Created once, hidden; the main window shows it with exec() and the user
-/// closes it with its close box. Whatever the user types stays in the memo
-/// for the rest of the run (nothing is saved).
+/// closes it with its close box or Escape, as any dialog. Whatever the user
+/// types stays in the memo for the rest of the run (nothing is saved).
 ///
 /// The window's outer edge, frame included, starts at (202, 103) with the
 /// size 640 x 480. The frame is the window manager's, so until the window has
@@ -31,7 +31,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void fitOuterSize(const QMargins &frame);

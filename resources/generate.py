@@ -222,11 +222,6 @@ def outputs():
             raise ArtError(f"{picture.path}: must be {size[0]} x {size[1]}")
         yield name + ".png", encode_rgb(picture)
 
-    cursor = load("cursors/handpoint.txt")
-    if (cursor.width, cursor.height) != (32, 32):
-        raise ArtError(f"{cursor.path}: must be 32 x 32")
-    yield "cursors/handpoint.png", encode_rgba(cursor)
-
     # The icon is drawn twice: a full design, and a small one for the sizes
     # at which the full design's details turn to mush. Each size is an exact
     # whole-number enlargement of one of the two.

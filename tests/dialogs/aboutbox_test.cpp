@@ -140,6 +140,7 @@ TEST(AboutBox, WindowSettings)
         EXPECT_EQ(link->textColor(), QColor(0, 0, 255));
         EXPECT_TRUE(link->executable());
         EXPECT_TRUE(link->hotTrack());
+        EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
     }
     EXPECT_TRUE(QUrl(AboutBox::webAddress()).isValid());
     EXPECT_EQ(QUrl(AboutBox::mailAddress()).scheme(), QStringLiteral("mailto"));
@@ -250,6 +251,7 @@ TEST(AboutBox, LinkThatCannotOpenLeavesTheBoxAsItIs)
 {
     OpenRecorder recorder(false);
     AboutBox box;
+    box.setLinkOpener(recorder.opener());
     auto *mail = box.findChild<LinkLabel *>(QStringLiteral("URLLabel2"));
     ASSERT_NE(mail, nullptr);
 
@@ -272,6 +274,48 @@ TEST(AboutBox, LinkThatCannotOpenLeavesTheBoxAsItIs)
     EXPECT_EQ(pressedColour, QColor(255, 0, 0));
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(modal, &box) << "something else came up over the box";
+}
+
+TEST(AboutBox, BothLinksOpenThroughTheBoxsOpener)
+{
+    AboutBox box;
+    const auto pressBoth = [&box] {
+        for (const char *name : {"URLLabel1", "URLLabel2"}) {
+            auto *link = box.findChild<LinkLabel *>(QLatin1String(name));
+            ASSERT_NE(link, nullptr);
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), link->mapToGlobal(QPointF(3, 3)),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(link, &press);
+        }
+    };
+    const std::vector<QUrl> both{QUrl(AboutBox::webAddress()), QUrl(AboutBox::mailAddress())};
+    DesktopStandIn &desktop = DesktopStandIn::instance();
+    desktop.opened.clear();
+
+    // As built, the desktop opens them.
+    pressBoth();
+    EXPECT_EQ(desktop.opened, both);
+
+    OpenRecorder recorder;
+    box.setLinkOpener(recorder.opener());
+    pressBoth();
+    EXPECT_EQ(recorder.opened, both);
+    EXPECT_EQ(desktop.opened.size(), 2u) << "the desktop was asked as well";
+
+    // Another box keeps the desktop's handler.
+    AboutBox other;
+    auto *web = other.findChild<LinkLabel *>(QStringLiteral("URLLabel1"));
+    ASSERT_NE(web, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), web->mapToGlobal(QPointF(3, 3)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(web, &press);
+    EXPECT_EQ(recorder.opened.size(), 2u);
+    EXPECT_EQ(desktop.opened.size(), 3u);
+
+    box.setLinkOpener({});
+    pressBoth();
+    EXPECT_EQ(recorder.opened.size(), 2u);
+    EXPECT_EQ(desktop.opened.size(), 5u) << "an empty opener puts the desktop back";
 }
 
 } // namespace

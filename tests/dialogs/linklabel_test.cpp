@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QEnterEvent>
-#include <QFile>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -218,6 +217,7 @@ TEST_P(LinkLabelOpens, OnPressOnly)
 {
     const OpenCase &c = GetParam();
     OpenRecorder recorder;
+    label->setOpener(recorder.opener());
     label->setExecutable(c.executable);
     label->setHotTrack(c.hotTrack);
 
@@ -244,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkLabelOpens,
 TEST_F(LinkLabelTest, OpensTheCurrentCaption)
 {
     OpenRecorder recorder;
+    label->setOpener(recorder.opener());
     label->setExecutable(true);
     label->setText(QStringLiteral("mailto:someone@links.example"));
     mouse(QEvent::MouseButtonPress, Qt::LeftButton, kInside);
@@ -254,6 +255,7 @@ TEST_F(LinkLabelTest, OpensTheCurrentCaption)
 TEST_F(LinkLabelTest, FailingOpenerChangesNothingElse)
 {
     OpenRecorder recorder(false);
+    label->setOpener(recorder.opener());
     label->setExecutable(true);
     window.show();
     enter();
@@ -264,25 +266,43 @@ TEST_F(LinkLabelTest, FailingOpenerChangesNothingElse)
     EXPECT_EQ(label->textColor(), kAqua);
 }
 
-TEST(LinkLabelOpener, SetOpenerHandsBackThePreviousOne)
+TEST_F(LinkLabelTest, EachLabelOpensThroughItsOwnOpener)
 {
-    int firstCalls = 0;
-    int secondCalls = 0;
-    const LinkLabel::Opener original = LinkLabel::setOpener([&](const QUrl &) {
-        ++firstCalls;
-        return true;
-    });
-    LinkLabel::Opener previous = LinkLabel::setOpener([&](const QUrl &) {
-        ++secondCalls;
-        return true;
-    });
-    ASSERT_TRUE(previous);
-    previous(QUrl());
-    EXPECT_EQ(firstCalls, 1);
-    EXPECT_EQ(secondCalls, 0);
-    previous = LinkLabel::setOpener(original);
-    previous(QUrl());
-    EXPECT_EQ(secondCalls, 1);
+    // Two labels with openers of their own and one left as built, which
+    // hands its link to the desktop's handler.
+    auto *second = new LinkLabel(QStringLiteral("mailto:second@links.example"), &window);
+    second->setGeometry(kLabelRect.translated(0, 20));
+    auto *plain = new LinkLabel(QStringLiteral("https://plain.links.example/"), &window);
+    plain->setGeometry(kLabelRect.translated(0, 40));
+    OpenRecorder first;
+    OpenRecorder other;
+    label->setOpener(first.opener());
+    second->setOpener(other.opener());
+    for (LinkLabel *each : {label, second, plain})
+        each->setExecutable(true);
+    DesktopStandIn &desktop = DesktopStandIn::instance();
+    desktop.opened.clear();
+
+    const auto press = [](LinkLabel *target) {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(kInside), target->mapToGlobal(QPointF(kInside)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    };
+    press(label);
+    press(second);
+    press(plain);
+    EXPECT_EQ(first.opened, std::vector<QUrl>{QUrl(kAddress)});
+    EXPECT_EQ(other.opened, std::vector<QUrl>{QUrl(QStringLiteral("mailto:second@links.example"))});
+    EXPECT_EQ(desktop.opened, std::vector<QUrl>{QUrl(QStringLiteral("https://plain.links.example/"))});
+
+    // An empty opener puts the desktop's handler back for that label only.
+    label->setOpener({});
+    press(label);
+    press(second);
+    EXPECT_EQ(first.opened.size(), 1u);
+    EXPECT_EQ(other.opened.size(), 2u);
+    ASSERT_EQ(desktop.opened.size(), 2u);
+    EXPECT_EQ(desktop.opened[1], QUrl(kAddress));
 }
 
 // ---- properties ----------------------------------------------------------
@@ -297,18 +317,13 @@ TEST(LinkLabelProperties, DefaultsThroughThePropertySystem)
     EXPECT_EQ(label.textFormat(), Qt::PlainText);
 }
 
-TEST(LinkLabelProperties, ShowsTheProgramsHandCursor)
+TEST(LinkLabelProperties, ShowsThePointingHand)
 {
-    LinkLabel first;
-    LinkLabel second;
-    if (QFile::exists(QStringLiteral(":/cursors/handpoint.png"))) {
-        EXPECT_EQ(first.cursor().shape(), Qt::BitmapCursor);
-        EXPECT_EQ(first.cursor().hotSpot(), QPoint(9, 1)) << "the tip of the finger";
-        EXPECT_EQ(first.cursor().pixmap().size(), QSize(32, 32));
-    } else {
-        EXPECT_EQ(first.cursor().shape(), Qt::PointingHandCursor);
-    }
-    EXPECT_EQ(second.cursor().shape(), first.cursor().shape());
+    LinkLabel bare;
+    LinkLabel captioned(kAddress);
+    EXPECT_EQ(bare.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(captioned.cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_TRUE(captioned.testAttribute(Qt::WA_SetCursor)) << "the label's own cursor, not its parent's";
 }
 
 struct PropertyCase {

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "dialogs/linklabel.h"
+#include "testsupport.h"
 
 #include <QApplication>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -12,8 +11,9 @@ int main(int argc, char **argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // No test may start a real browser or mail program, even by accident.
-    LinkLabel::setOpener([](const QUrl &) { return false; });
+    // No test may start a real browser or mail program, even by accident:
+    // a label left with the desktop's opener reaches this instead.
+    DesktopStandIn desktop;
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 #include "testsupport.h"
 
 #include <QDeadlineTimer>
+#include <QDesktopServices>
 #include <QEvent>
 #include <QTest>
 
@@ -28,15 +29,44 @@ bool PaintCounter::eventFilter(QObject *, QEvent *event)
     return false;
 }
 
-OpenRecorder::OpenRecorder(bool answer)
+LinkLabel::Opener OpenRecorder::opener()
 {
-    m_previous = LinkLabel::setOpener([this, answer](const QUrl &url) {
+    return [this](const QUrl &url) {
         opened.push_back(url);
-        return answer;
-    });
+        return m_answer;
+    };
 }
 
-OpenRecorder::~OpenRecorder()
+namespace {
+
+DesktopStandIn *theStandIn = nullptr;
+
+const char *const kDesktopSchemes[] = {"http", "https", "mailto"};
+
+} // namespace
+
+DesktopStandIn::DesktopStandIn()
 {
-    LinkLabel::setOpener(m_previous);
+    Q_ASSERT(!theStandIn);
+    theStandIn = this;
+    for (const char *scheme : kDesktopSchemes)
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "openUrl");
+}
+
+DesktopStandIn::~DesktopStandIn()
+{
+    for (const char *scheme : kDesktopSchemes)
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    theStandIn = nullptr;
+}
+
+DesktopStandIn &DesktopStandIn::instance()
+{
+    Q_ASSERT(theStandIn);
+    return *theStandIn;
+}
+
+void DesktopStandIn::openUrl(const QUrl &url)
+{
+    opened.push_back(url);
 }

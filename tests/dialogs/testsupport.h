@@ -23,18 +23,42 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
-/// Stands in for the desktop while alive: records every URL a link label
-/// asks to open and answers with `answer`.
+/// Records every URL the opener it hands out is asked to open, and answers
+/// with `answer`. Give the opener to a label (LinkLabel::setOpener) or an
+/// about box (AboutBox::setLinkOpener); the recorder must outlive them.
 class OpenRecorder
 {
 public:
-    explicit OpenRecorder(bool answer = true);
-    ~OpenRecorder();
+    explicit OpenRecorder(bool answer = true) : m_answer(answer) { }
     OpenRecorder(const OpenRecorder &) = delete;
     OpenRecorder &operator=(const OpenRecorder &) = delete;
+
+    LinkLabel::Opener opener();
 
     std::vector<QUrl> opened;
 
 private:
-    LinkLabel::Opener m_previous;
+    bool m_answer;
+};
+
+/// Takes the desktop's place for web and mail addresses while it lives:
+/// QDesktopServices::openUrl hands them here instead of starting a browser
+/// or a mail program. main() makes the one the tests use.
+class DesktopStandIn : public QObject
+{
+    Q_OBJECT
+
+public:
+    DesktopStandIn();
+    ~DesktopStandIn() override;
+    DesktopStandIn(const DesktopStandIn &) = delete;
+    DesktopStandIn &operator=(const DesktopStandIn &) = delete;
+
+    /// The one main() made.
+    static DesktopStandIn &instance();
+
+    std::vector<QUrl> opened;
+
+public slots:
+    void openUrl(const QUrl &url);
 };
