@@ -83,6 +83,8 @@ MapView::MapView(stage::StageDocument *document, QWidget *parent) : QTableView(p
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setModel(document);
     setCurrentIndex(model()->index(0, 0));
+    // After the view and its selection have dropped the old stage's cells.
+    connect(document, &QAbstractItemModel::modelReset, this, &MapView::restoreCursor);
 }
 
 void MapView::mousePressEvent(QMouseEvent *event)
@@ -217,11 +219,21 @@ void MapView::currentChanged(const QModelIndex &current, const QModelIndex &prev
     }
 }
 
-void MapView::reset()
+void MapView::restoreCursor()
 {
     const int row = m_cursorRow;
     const int column = m_cursorColumn;
-    QTableView::reset();
-    if (model())
-        setCurrentIndex(model()->index(row, column));
+    setCurrentIndex(model()->index(row, column));
+#if QT_CONFIG(accessibility)
+    // A whole new stage: a screen reader reads the cell under the cursor
+    // again, as it does when the cursor moves.
+    if (QAccessible::isActive() && hasFocus()) {
+        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
+        QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+        if (QAccessibleInterface *cell = cells ? cells->cellAt(row, column) : nullptr) {
+            QAccessibleEvent event(cell, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+#endif
 }

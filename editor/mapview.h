@@ -62,10 +62,11 @@ protected:
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
-    void reset() override;
 
 private:
     void showCursor();
+    /// Puts the cursor back where it was before a new stage.
+    void restoreCursor();
 
     platform::TileSheet m_tiles;
     bool m_leftPressed = false;

@@ -7,6 +7,8 @@ program must have been started with QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1,
 because Qt does not switch accessibility on later.
 """
 
+import re
+import subprocess
 from dataclasses import dataclass
 
 import dbus
@@ -161,3 +163,45 @@ class AtspiParts(AtspiTree):
                         return cell.role, cell.name, row, column
             return part.role, part.name
         return None
+
+
+class AtspiEvents:
+    """What the program tells assistive technology: registers as a listener
+    for `events` (AT-SPI event names, e.g. "object:state-changed:checked"),
+    as a screen reader does, so that the program sends them, and records
+    the signals on the accessibility bus."""
+
+    def __init__(self, tree, events, log):
+        registry = tree._bus.get_object("org.a11y.atspi.Registry", "/org/a11y/atspi/registry", introspect=False)
+        for event in events:
+            registry.RegisterEvent(event, dbus.Array([], signature="s"), "",
+                                   dbus_interface="org.a11y.atspi.Registry")
+        address = dbus.SessionBus().get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(
+            dbus_interface="org.a11y.Bus")
+        self._log = log
+        self._monitor = subprocess.Popen(
+            ["dbus-monitor", "--address", str(address),
+             "type='signal',path_namespace='/org/a11y/atspi/accessible'"],
+            stdout=open(log, "w"), stderr=subprocess.DEVNULL)
+
+    def close(self):
+        self._monitor.kill()
+        self._monitor.wait()
+
+    def signals(self):
+        """(path, member, detail) of every signal so far: member is e.g.
+        "PropertyChange" or "Focus", detail its first string ("accessible-name",
+        "checked", ...)."""
+        found = []
+        with open(self._log, encoding="utf-8", errors="replace") as f:
+            lines = f.read().splitlines()
+        for i, line in enumerate(lines):
+            match = re.search(r" path=(\S+); interface=\S+; member=(\w+)", line)
+            if not match:
+                continue
+            detail = ""
+            if i + 1 < len(lines):
+                first = re.match(r'\s+string "(.*)"$', lines[i + 1])
+                detail = first.group(1) if first else ""
+            found.append((match.group(1), match.group(2), detail))
+        return found

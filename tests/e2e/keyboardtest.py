@@ -13,7 +13,7 @@ import subprocess
 import tempfile
 import unittest
 
-from atspitree import STATE_CHECKED, STATE_EDITABLE, STATE_FOCUSED, STATE_READ_ONLY, AtspiParts
+from atspitree import STATE_CHECKED, STATE_EDITABLE, STATE_READ_ONLY, AtspiEvents, AtspiParts
 from editorwindow import TITLE, EditorWindow, run_tests
 from editorwindowtest import read_file, stage_file
 from xdisplay import XDisplay
@@ -167,6 +167,40 @@ class KeyboardTest(unittest.TestCase):
         self.assertEqual(self.cell_name(1, 2), CHIPS[ICE])
         self.assertEqual(self.cell_name(2, 1), CHIPS[ICE])
         self.assertEqual(self.cell_name(1, 1), CHIPS[1])
+
+    def test_screen_reader_is_told_of_each_change(self):
+        events = AtspiEvents(self.atspi, ["object:property-change:accessible-name", "object:state-changed:checked",
+                                          "object:state-changed:focused", "focus:"],
+                             os.path.join(self.data, "events.log"))
+        self.addCleanup(events.close)
+        table = self.map_table()
+        self.press("Right Down", ("cell", CHIPS[ICE], 1, 1))
+        cell = self.atspi.table_cell(table.ref, 1, 1).ref[1]
+
+        def told(what, since):
+            self.editor.wait(lambda: what in events.signals()[since:], f"the signal {what}")
+
+        # A placement renames its cell, and the map itself is not renamed.
+        since = len(events.signals())
+        self.x.key("space")
+        told((cell, "PropertyChange", "accessible-name"), since)
+        self.assertNotIn((table.ref[1], "PropertyChange", "accessible-name"), events.signals())
+
+        # A pick checks one radio button, unchecks the other and renames the label.
+        label = next(p for p in self.atspi.parts(self.app) if p.role == "label" and p.description == "選択中のチップ")
+        buttons = {p.name: p.ref[1] for p in self.palette()}
+        since = len(events.signals())
+        self.x.key("5")
+        told((buttons[CHIPS[5]], "StateChanged", "checked"), since)
+        told((buttons[CHIPS[0]], "StateChanged", "checked"), since)
+        told((label.ref[1], "PropertyChange", "accessible-name"), since)
+
+        # A new stage: the cell under the cursor is read again, with its new chip.
+        since = len(events.signals())
+        self.editor.file_command("n")
+        self.editor.wait(lambda: self.focused() == ("cell", CHIPS[ICE], 1, 1), f"the cell to read 氷チップ again ({self.focused()})")
+        fresh = self.atspi.table_cell(self.map_table().ref, 1, 1).ref[1]
+        told((fresh, "Focus", ""), since)
 
 
 if __name__ == "__main__":

@@ -158,6 +158,16 @@ TEST_F(Keyboard, SpaceAndReturnPlaceAsAClickThereDoes)
                 << "cell " << c << ", " << r;
 }
 
+TEST_F(Keyboard, TheCursorStaysWhereItWasThroughANewStage)
+{
+    keys(map(), {{Qt::Key_End, {}}, {Qt::Key_Down, {}}});
+    ASSERT_EQ(cursor(), QPoint(21, 1));
+    windowparts::action(*window, "newStageAction")->trigger();
+    EXPECT_EQ(cursor(), QPoint(21, 1));
+    QTest::keyClick(map(), Qt::Key_Left);
+    EXPECT_EQ(cursor(), QPoint(20, 1));
+}
+
 TEST_F(Keyboard, ArrowsAndDigitsPickInThePaletteRoundAtTheEnds)
 {
     QTest::keyClick(map(), Qt::Key_Tab);
