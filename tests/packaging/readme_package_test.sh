@@ -1,0 +1,108 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# The README's Debian package commands, run as written where a test can:
+#   - the configure and build lines are not run: they make a second Release
+#     build of the whole editor, minutes on two cores, of the same sources
+#     and CMake files as the tree under test. That tree stands in for the
+#     folder they name, which is checked to be the one the later lines use.
+#   - the cpack line runs as written, in that folder. The folder holds a
+#     CPackConfig.cmake that reads the tree under test's and only moves
+#     cpack's output and staging here, so the build tree is left as it was.
+#   - `apt-get install` of the package is simulated (see readme.sh): apt
+#     resolves the package's dependencies but installs nothing. The packaged
+#     program is then unpacked into a temporary folder and asked --version.
+#   - `apt-get remove` has nothing to remove; the name it gives is checked to
+#     be the package's.
+#   readme_package_test.sh SOURCE-DIR BUILD-DIR
+# CPACK names the cpack program when it is not on PATH.
+set -u
+readme=$1/README.md
+build=$(cd "$2" && pwd)
+. "$(dirname "$0")/readme.sh"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+checkout=$work/checkout
+mkdir -p "$checkout"
+make_shims "$work/shims"
+if [ -n "${CPACK:-}" ]; then
+    printf '#!/bin/sh\nexec "%s" "$@"\n' "$CPACK" >"$work/shims/cpack"
+    chmod +x "$work/shims/cpack"
+fi
+
+installing=$(readme_section "$readme" Installing)
+printf '%s\n' "$installing" | readme_block 2 >"$work/commands"
+[ -s "$work/commands" ] || fail "no second command block (the Debian package) under '## Installing'"
+
+# The folder the configure line builds in.
+folder=$(sed -n 's/^cmake -S \. -B \([^ ]*\) .*/\1/p' "$work/commands" | head -n 1)
+if [ -z "$folder" ]; then
+    fail "no 'cmake -S . -B FOLDER' line in the package block"
+    folder=build-release
+fi
+mkdir -p "$checkout/$folder"
+cat >"$checkout/$folder/CPackConfig.cmake" <<EOF
+include("$build/CPackConfig.cmake")
+set(CPACK_PACKAGE_DIRECTORY "$checkout/$folder")
+EOF
+
+installed=""
+while IFS= read -r line; do
+    case $line in
+    "cmake -S . -B $folder "* | "cmake --build $folder" | "cmake --build $folder "*)
+        echo "not run (the tree under test is built): $line"
+        continue
+        ;;
+    "cmake "*)
+        fail "builds somewhere other than $folder: $line"
+        continue
+        ;;
+    esac
+    if run_line "$checkout" "$work/shims" "$line" >"$work/out" 2>&1; then
+        echo "ok: $line"
+    else
+        sed 's/^/  /' "$work/out"
+        fail "$line"
+        continue
+    fi
+    case $line in
+    *"apt-get install "*)
+        installed=yes
+        grep -q '^Inst varnhlot3 ' "$work/out" || {
+            sed 's/^/  /' "$work/out"
+            fail "apt would not install varnhlot3 with: $line"
+        }
+        ;;
+    esac
+done <"$work/commands"
+[ -n "$installed" ] || fail "the package block does not install the package with apt-get install"
+
+set -- "$checkout/$folder"/*.deb
+if [ $# -ne 1 ] || [ ! -f "$1" ]; then
+    fail "expected one .deb in $folder, found: $*"
+else
+    deb=$1
+    dpkg-deb -x "$deb" "$work/root"
+    if version=$(timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY "$work/root/usr/bin/varnhlot3" --version 2>&1 </dev/null) \
+        && [ "${version%% *}" = varnhlot3 ]; then
+        echo "ok: the packaged program answers --version: $version"
+    else
+        fail "the packaged program's --version: $version"
+    fi
+
+    remove=$(printf '%s\n' "$installing" | readme_spans | grep -E '^sudo apt-get remove ')
+    package=$(dpkg-deb -f "$deb" Package)
+    if [ "$remove" = "sudo apt-get remove $package" ]; then
+        echo "ok: $remove names the package"
+    else
+        fail "the README removes the package with '$remove', but the package is $package"
+    fi
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
