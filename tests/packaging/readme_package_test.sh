@@ -61,22 +61,19 @@ while IFS= read -r line; do
         continue
         ;;
     esac
-    if run_line "$checkout" "$work/shims" "$line" >"$work/out" 2>&1; then
-        echo "ok: $line"
-    else
+    is_install=""
+    case $line in
+    *"apt-get install "*) is_install=yes installed=yes ;;
+    esac
+    if ! run_line "$checkout" "$work/shims" "$line" >"$work/out" 2>&1; then
         sed 's/^/  /' "$work/out"
         fail "$line"
-        continue
+    elif [ -n "$is_install" ] && ! grep -q '^Inst varnhlot3 ' "$work/out"; then
+        sed 's/^/  /' "$work/out"
+        fail "apt would not install varnhlot3 with: $line"
+    else
+        echo "ok: $line"
     fi
-    case $line in
-    *"apt-get install "*)
-        installed=yes
-        grep -q '^Inst varnhlot3 ' "$work/out" || {
-            sed 's/^/  /' "$work/out"
-            fail "apt would not install varnhlot3 with: $line"
-        }
-        ;;
-    esac
 done <"$work/commands"
 [ -n "$installed" ] || fail "the package block does not install the package with apt-get install"
 
