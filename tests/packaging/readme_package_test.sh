@@ -1,10 +1,13 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The README's Debian package commands, run as written where a test can:
-#   - the configure and build lines are not run: they make a second Release
-#     build of the whole editor, minutes on two cores, of the same sources
-#     and CMake files as the tree under test. That tree stands in for the
-#     folder they name, which is checked to be the one the later lines use.
+#   - the configure line runs as written, in a checkout made of links to
+#     this source tree; a -D the project does not know fails it.
+#   - the build line is not run: it would make a second Release build of the
+#     whole editor, minutes on two cores, from the same sources and CMake
+#     files as the tree under test. That tree stands in for the folder the
+#     configure line names, which is checked to be the one the later lines
+#     use.
 #   - the cpack line runs as written, in that folder. The folder holds a
 #     CPackConfig.cmake that reads the tree under test's and only moves
 #     cpack's output and staging here, so the build tree is left as it was.
@@ -16,7 +19,8 @@
 #   readme_package_test.sh SOURCE-DIR BUILD-DIR
 # CPACK names the cpack program when it is not on PATH.
 set -u
-readme=$1/README.md
+source_dir=$(cd "$1" && pwd)
+readme=$source_dir/README.md
 build=$(cd "$2" && pwd)
 . "$(dirname "$0")/readme.sh"
 
@@ -25,8 +29,16 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# The checkout the reader types in: the source tree's files, without its
+# build folders.
 checkout=$work/checkout
 mkdir -p "$checkout"
+for entry in "$source_dir"/* "$source_dir"/.[!.]*; do
+    case ${entry##*/} in
+    build | build-* | ".[!.]*") ;;
+    *) ln -s "$entry" "$checkout/" ;;
+    esac
+done
 make_shims "$work/shims"
 if [ -n "${CPACK:-}" ]; then
     printf '#!/bin/sh\nexec "%s" "$@"\n' "$CPACK" >"$work/shims/cpack"
@@ -43,16 +55,33 @@ if [ -z "$folder" ]; then
     fail "no 'cmake -S . -B FOLDER' line in the package block"
     folder=build-release
 fi
-mkdir -p "$checkout/$folder"
-cat >"$checkout/$folder/CPackConfig.cmake" <<EOF
+# cpack in the folder packages the tree under test instead.
+use_tree_under_test() {
+    mkdir -p "$checkout/$folder"
+    cat >"$checkout/$folder/CPackConfig.cmake" <<EOF
 include("$build/CPackConfig.cmake")
 set(CPACK_PACKAGE_DIRECTORY "$checkout/$folder")
 EOF
+}
+use_tree_under_test
 
 installed=""
 while IFS= read -r line; do
     case $line in
-    "cmake -S . -B $folder "* | "cmake --build $folder" | "cmake --build $folder "*)
+    "cmake -S . -B $folder "*)
+        if ! run_line "$checkout" "$work/shims" "$line" >"$work/out" 2>&1; then
+            sed 's/^/  /' "$work/out"
+            fail "$line"
+        elif grep -q 'Manually-specified variables were not used' "$work/out"; then
+            sed 's/^/  /' "$work/out"
+            fail "the project does not know an option of: $line"
+        else
+            echo "ok: $line"
+        fi
+        use_tree_under_test
+        continue
+        ;;
+    "cmake --build $folder" | "cmake --build $folder "*)
         echo "not run (the tree under test is built): $line"
         continue
         ;;
