@@ -1,0 +1,89 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# The README's install into a prefix, run as written by someone who ran
+# `bash scripts/run.sh` first: from a checkout whose build/release is a built
+# tree (here the tree under test), with a temporary folder in place of
+# /usr/local. Then what the README says the install put there, its two
+# database commands, and its `varnhlot3 --help` with the installed program.
+#   readme_install_test.sh SOURCE-DIR BUILD-DIR
+set -u
+readme=$1/README.md
+build=$(cd "$2" && pwd)
+. "$(dirname "$0")/readme.sh"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+checkout=$work/checkout
+mkdir -p "$checkout/build"
+ln -s "$build" "$checkout/build/release"
+make_shims "$work/shims"
+prefix=$work/prefix
+
+# Every command the reader is told to type gets the temporary prefix.
+run() { # README line
+    line=$(printf '%s\n' "$1" | sed "s|/usr/local|$prefix|g")
+    if run_line "$checkout" "$work/shims" "$line" >"$work/out" 2>&1; then
+        echo "ok: $1"
+    else
+        sed 's/^/  /' "$work/out"
+        fail "$1"
+    fi
+}
+
+installing=$(readme_section "$readme" Installing)
+commands=$(printf '%s\n' "$installing" | readme_block 1)
+[ -n "$commands" ] || fail "no command block under '## Installing'"
+printf '%s\n' "$commands" >"$work/commands"
+while IFS= read -r line; do
+    run "$line"
+done <"$work/commands"
+
+# The files the paragraph after the block names, relative to the prefix.
+printf '%s\n' "$installing" | readme_spans | grep -E '^(bin|share)/' >"$work/paths"
+[ -s "$work/paths" ] || fail "the Installing section names no installed file"
+while IFS= read -r path; do
+    # Unquoted, so that a * in the README's path matches as a shell's would.
+    set -- $prefix/$path
+    if [ -e "$1" ]; then
+        echo "ok: installed $path"
+    else
+        fail "the README says the install puts $path there, but it does not"
+    fi
+done <"$work/paths"
+
+printf '%s\n' "$installing" | readme_spans | grep -E '^sudo update-(mime|desktop)-database ' >"$work/updates"
+[ "$(wc -l <"$work/updates")" -eq 2 ] || fail "expected the two database commands after the install"
+while IFS= read -r line; do
+    run "$line"
+done <"$work/updates"
+
+# What the two commands are for: the stage type known, with the editor
+# listed for it.
+stage_type=$(printf '%s\n' "$installing" | readme_spans | grep -E '^application/' | head -n 1)
+desktop_file=$(grep -E '^share/applications/' "$work/paths" | head -n 1)
+[ -f "$prefix/share/mime/$stage_type.xml" ] \
+    || fail "after the README's update-mime-database, $stage_type is not in the MIME database"
+grep -q "^$stage_type=.*${desktop_file##*/};" "$prefix/share/applications/mimeinfo.cache" 2>/dev/null \
+    || fail "after the README's update-desktop-database, mimeinfo.cache does not list ${desktop_file##*/} for $stage_type"
+
+# `varnhlot3 --help`, with the installed program first on PATH; needs no display.
+help=$(readme_section "$readme" "Using the editor" | readme_spans | grep -x 'varnhlot3 --help')
+if [ -z "$help" ]; then
+    fail "the README no longer gives 'varnhlot3 --help'"
+elif ! (PATH="$prefix/bin:$PATH" timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY $help) >"$work/help" 2>&1 </dev/null; then
+    sed 's/^/  /' "$work/help"
+    fail "$help"
+elif ! head -n 1 "$work/help" | grep -q '^Usage: varnhlot3 '; then
+    sed 's/^/  /' "$work/help"
+    fail "$help does not start with the usage line"
+else
+    echo "ok: $help"
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi

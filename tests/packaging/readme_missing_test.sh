@@ -1,0 +1,113 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# The commands of the README's "When something is missing", run as written
+# where a test can:
+#   - every `sudo apt-get install ...` is simulated (see readme.sh): apt has
+#     to know the packages it names, but installs nothing.
+#   - the Xvfb line runs with two changes. Its display number becomes a free
+#     one, since :1 may belong to a desktop or to another test's server. And
+#     `bash scripts/run.sh` is the real script in a checkout whose
+#     build/release is the tree under test, with a cmake on PATH that does
+#     nothing: run.sh's own Release build would take minutes, and the tree
+#     under test is that build. It still installs what is missing (nothing,
+#     once scripts/deps.sh has run) and starts the editor, whose main window
+#     has to show on the virtual display within a minute. Everything the
+#     line started is stopped afterwards, however this script ends.
+#   readme_missing_test.sh SOURCE-DIR BUILD-DIR
+set -u
+source_dir=$(cd "$1" && pwd)
+readme=$source_dir/README.md
+build=$(cd "$2" && pwd)
+. "$(dirname "$0")/readme.sh"
+
+for tool in Xvfb xdotool setsid; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (see scripts/packages.txt)"; exit 1; }
+done
+
+work=$(mktemp -d)
+group=""
+cleanup() {
+    [ -n "$group" ] && kill -- "-$group" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+make_shims "$work/shims"
+section=$(readme_section "$readme" "When something is missing")
+printf '%s\n' "$section" | readme_spans >"$work/spans"
+
+grep -E '^sudo apt-get install ' "$work/spans" >"$work/installs"
+[ -s "$work/installs" ] || fail "no 'sudo apt-get install' under 'When something is missing'"
+while IFS= read -r line; do
+    if run_line "$work" "$work/shims" "$line" >"$work/out" 2>&1; then
+        echo "ok: $line"
+    else
+        sed 's/^/  /' "$work/out"
+        fail "$line"
+    fi
+done <"$work/installs"
+
+xvfb_line=$(grep -E '^Xvfb ' "$work/spans" | head -n 1)
+if [ -z "$xvfb_line" ]; then
+    fail "no Xvfb line under 'When something is missing'"
+else
+    # A display number that no server here uses, away from the low numbers
+    # that desktops and scripts/with-xserver.sh take.
+    display=$((200 + $$ % 500))
+    while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+        display=$((display + 1))
+    done
+    line=$(printf '%s\n' "$xvfb_line" | sed -E "s/:[0-9]+/:$display/g")
+
+    checkout=$work/checkout
+    mkdir -p "$checkout/build"
+    ln -s "$source_dir/scripts" "$checkout/scripts"
+    ln -s "$build" "$checkout/build/release"
+    printf '#!/bin/sh\nexit 0\n' >"$work/shims/cmake"
+    chmod +x "$work/shims/cmake"
+
+    # Its own process group, so that the server the line leaves running is
+    # stopped with the editor.
+    (cd "$checkout" && PATH="$work/shims:$PATH" exec setsid bash -c "$line") \
+        >"$work/line.log" 2>&1 </dev/null &
+    group=$!
+    # If this script is killed outright, its traps never run: the watcher
+    # sees the end of a pipe only this script holds and stops the group.
+    mkfifo "$work/alive"
+    (
+        trap - EXIT HUP INT TERM
+        read -r _ <"$work/alive"
+        kill -- "-$group" 2>/dev/null
+    ) </dev/null >/dev/null 2>&1 &
+    exec 9>"$work/alive"
+
+    shown=""
+    deadline=$(($(date +%s) + 60))
+    while [ "$(date +%s)" -lt "$deadline" ]; do
+        if DISPLAY=:$display xdotool search --onlyvisible --classname varnhlot3 >/dev/null 2>&1; then
+            shown=yes
+            break
+        fi
+        kill -0 "$group" 2>/dev/null || break
+        sleep 0.5
+    done
+    if [ -n "$shown" ]; then
+        echo "ok: $xvfb_line (on :$display): the main window shows"
+    else
+        sed 's/^/  /' "$work/line.log"
+        fail "$xvfb_line (on :$display): no main window of the editor within a minute"
+    fi
+    kill -- "-$group" 2>/dev/null
+    wait "$group" 2>/dev/null
+    group=""
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
