@@ -133,6 +133,8 @@ void MainWindow::buildControls()
         picture->setGeometry(QRect(kPalettePlaces[code], QSize(kCellPixels, kCellPixels)));
         picture->setToolTip(stage::chipName(code));
         picture->setAccessibleName(stage::chipName(code));
+        // Not the tool tip, which repeats the name: the key that picks it.
+        picture->setAccessibleDescription(QStringLiteral("数字キー%1").arg(code));
         picture->installEventFilter(this);
         connect(picture, &QAbstractButton::clicked, this, [this, code] { m_document.selectChip(code); });
         m_palette[static_cast<std::size_t>(code)] = picture;

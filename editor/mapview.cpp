@@ -177,8 +177,12 @@ void MapView::focusInEvent(QFocusEvent *event)
 {
     m_showCursor = platform::showsKeyboardFocus(true, event->reason(), m_showCursor);
     QTableView::focusInEvent(event);
-    if (currentIndex().isValid())
+    if (currentIndex().isValid()) {
         update(currentIndex());
+        // A screen reader says which cell the cursor is on as soon as the
+        // map is reached, not only after the first arrow key.
+        announceCursorCell();
+    }
 }
 
 void MapView::focusOutEvent(QFocusEvent *event)
@@ -224,16 +228,23 @@ void MapView::restoreCursor()
     const int row = m_cursorRow;
     const int column = m_cursorColumn;
     setCurrentIndex(model()->index(row, column));
-#if QT_CONFIG(accessibility)
     // A whole new stage: a screen reader reads the cell under the cursor
     // again, as it does when the cursor moves.
-    if (QAccessible::isActive() && hasFocus()) {
-        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
-        QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
-        if (QAccessibleInterface *cell = cells ? cells->cellAt(row, column) : nullptr) {
-            QAccessibleEvent event(cell, QAccessible::Focus);
-            QAccessible::updateAccessibility(&event);
-        }
+    if (hasFocus())
+        announceCursorCell();
+}
+
+void MapView::announceCursorCell()
+{
+#if QT_CONFIG(accessibility)
+    if (!QAccessible::isActive() || !currentIndex().isValid())
+        return;
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
+    if (QAccessibleInterface *cell
+        = cells ? cells->cellAt(currentIndex().row(), currentIndex().column()) : nullptr) {
+        QAccessibleEvent event(cell, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
     }
 #endif
 }

@@ -67,6 +67,8 @@ private:
     void showCursor();
     /// Puts the cursor back where it was before a new stage.
     void restoreCursor();
+    /// Tells assistive technology that the cursor's cell has the focus.
+    void announceCursorCell();
 
     platform::TileSheet m_tiles;
     bool m_leftPressed = false;

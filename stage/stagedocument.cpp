@@ -97,11 +97,11 @@ QVariant StageDocument::data(const QModelIndex &index, int role) const
     }
 }
 
-QVariant StageDocument::headerData(int section, Qt::Orientation, int role) const
+QVariant StageDocument::headerData(int, Qt::Orientation, int) const
 {
-    if (role != Qt::DisplayRole || section < 0 || section >= kStageSize)
-        return {};
-    return QString::number(section + 1);
+    // The rows and columns have no headers: each cell's description says
+    // where it is, so a screen reader need not say it twice.
+    return {};
 }
 
 Qt::ItemFlags StageDocument::flags(const QModelIndex &index) const

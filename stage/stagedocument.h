@@ -71,7 +71,7 @@ public:
     /// names no chip); accessible description: the cell's row and column,
     /// counted from 1; ChipCodeRole: the code.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    /// Rows and columns are numbered from 1.
+    /// None: a cell's description says where it is.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 

@@ -149,7 +149,7 @@ enum class Change {
 struct ChangeRow {
     std::string name;
     Change change;
-    bool active; // false: another window of the program is active throughout
+    bool active; // false: another program is active throughout
 };
 
 void PrintTo(const ChangeRow &row, std::ostream *os)
@@ -200,9 +200,14 @@ TEST_P(ShownWindow, ShowsTheStageAndTheSelectedChipAfterEveryChange)
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     } else {
+        // Another program has the focus: the editor's windows are all
+        // inactive, and so is the editor itself. (Offscreen there is no
+        // other program; a window of the test's own stands in for it, and
+        // the application is told it is inactive, as it would be.)
         elsewhere.show();
         elsewhere.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
     }
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     // Something to change from: chip 9 picked and placed.
