@@ -33,7 +33,7 @@ void appendChunk(QByteArray &file, const char (&type)[5], QByteArrayView data)
 
 } // namespace
 
-QByteArray pngFile(const StagePicture &picture)
+QByteArray pngFile(const StagePicture &picture, PngPacking packing)
 {
     const auto side = static_cast<std::size_t>(picture.side);
 
@@ -49,14 +49,25 @@ QByteArray pngFile(const StagePicture &picture)
             rows.append(static_cast<char>(pixel & 0xff));
         }
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
-    QByteArray packed(static_cast<qsizetype>(packedSize), Qt::Uninitialized);
-    if (compress2(reinterpret_cast<Bytef *>(packed.data()), &packedSize,
-                  reinterpret_cast<const Bytef *>(rows.constData()), static_cast<uLong>(rows.size()),
-                  Z_DEFAULT_COMPRESSION)
+    // Stored blocks need no match tables, so the smallest memory level
+    // spares clearing them.
+    const bool fast = packing == PngPacking::Fast;
+    z_stream stream{};
+    if (deflateInit2(&stream, fast ? Z_NO_COMPRESSION : Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, fast ? 1 : 8,
+                     Z_DEFAULT_STRATEGY)
         != Z_OK)
+        throw std::runtime_error("zlib could not start compressing the picture");
+    QByteArray packed(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(rows.size()))),
+                      Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(rows.data());
+    stream.avail_in = static_cast<uInt>(rows.size());
+    stream.next_out = reinterpret_cast<Bytef *>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    const int result = deflate(&stream, Z_FINISH);
+    packed.truncate(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END)
         throw std::runtime_error("zlib could not compress the picture");
-    packed.truncate(static_cast<qsizetype>(packedSize));
 
     char header[13];
     qToBigEndian(static_cast<quint32>(picture.side), header);

@@ -56,16 +56,18 @@ StageRead readStageFile(const QString &path)
     return read;
 }
 
-QString renderStageFile(const QString &file, const QString &out, int side, PictureWriting writing)
+QString renderStageFile(const QString &file, const QString &out, int side, PictureOutput output)
 {
     const StageRead read = readStageFile(file);
     if (!read.problem.isEmpty())
         return read.problem;
-    const QByteArray png = pngFile(stagePicture(read.grid, side));
+    const bool thumbnail = output == PictureOutput::Thumbnail;
+    const QByteArray png
+        = pngFile(stagePicture(read.grid, side), thumbnail ? PngPacking::Fast : PngPacking::Small);
     auto cannotWrite = [&out](const QString &why) {
         return out + QStringLiteral(": cannot write the picture (") + why + QLatin1Char(')');
     };
-    if (writing == PictureWriting::Direct) {
+    if (thumbnail) {
         QFile target(out);
         if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return cannotWrite(target.errorString());

@@ -24,15 +24,16 @@ struct StageRead {
 /// device is refused at once, and only the head of a huge file is read.
 StageRead readStageFile(const QString &path);
 
-/// How a picture reaches its file.
-enum class PictureWriting {
-    /// Through a temporary file that replaces `out` in one step, synced to
-    /// disk first: an existing picture is never left half written.
-    ReplaceSafely,
-    /// Straight into `out`, removed again if writing fails: for a file the
-    /// caller made for it (a thumbnail service's temporary file), where a
-    /// sync to disk would cost more than all the rest.
-    Direct,
+/// What a picture is written for.
+enum class PictureOutput {
+    /// A file to keep: compressed, and written through a temporary file
+    /// that replaces `out` in one step, synced to disk first, so an existing
+    /// picture is never left half written.
+    File,
+    /// A thumbnail service's temporary file, read once: written straight
+    /// into `out` (removed again if writing fails) and not compressed, as a
+    /// sync to disk or deflating would cost more than all the rest.
+    Thumbnail,
 };
 
 /// Reads the stage at `file` and writes its picture, `side` pixels square
@@ -40,7 +41,7 @@ enum class PictureWriting {
 /// success; a bad `file` writes nothing.
 /// Precondition: 1 <= side <= kMaxPictureSide.
 QString renderStageFile(const QString &file, const QString &out, int side,
-                        PictureWriting writing = PictureWriting::ReplaceSafely);
+                        PictureOutput output = PictureOutput::File);
 
 /// True when the command line (the program's name first) asks for --check
 /// or --render, which run instead of the editor.

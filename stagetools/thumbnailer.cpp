@@ -24,7 +24,7 @@ int main(int argc, char *argv[])
     }
     const bool written
         = stagetools::renderStageFile(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), side,
-                                      stagetools::PictureWriting::Direct)
+                                      stagetools::PictureOutput::Thumbnail)
               .isEmpty();
     return written ? 0 : 1;
 }

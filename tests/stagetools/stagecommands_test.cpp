@@ -393,8 +393,10 @@ TEST_F(StageCommands, ThumbnailIsTheRenderAtItsSize)
         const ProgramRun render
             = editor({u"--render"_s, u"good.st2"_s, u"render.png"_s, u"--size"_s, QString::fromLatin1(side)});
         ASSERT_EQ(render.exitCode, 0);
-        EXPECT_EQ(stagetest::readBytes(folder.filePath(u"thumb.png"_s)),
-                  stagetest::readBytes(folder.filePath(u"render.png"_s)));
+        // The same pixels; only the compression differs.
+        const QImage rendered(folder.filePath(u"render.png"_s), "PNG");
+        EXPECT_EQ(rendered.width(), QString::fromLatin1(side).toInt());
+        EXPECT_TRUE(samePixels(QImage(folder.filePath(u"thumb.png"_s), "PNG"), rendered));
     }
 }
 
