@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/commandline.h"
 
+#include "stagetools/stagetools.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 
@@ -18,7 +20,8 @@ QString usage()
                           "  -v, --version  Show the version and exit.\n"
                           "\n"
                           "Arguments:\n"
-                          "  FILE           A stage file (.st2) to open at start.\n");
+                          "  FILE           A stage file (.st2) to open at start.\n")
+        + stagetools::stageToolHelp();
 }
 
 } // namespace
@@ -34,6 +37,10 @@ CommandLine parseCommandLine(const QStringList &arguments, const QString &curren
     parser.addPositionalArgument(QStringLiteral("FILE"), QString(), QStringLiteral("[FILE]"));
 
     CommandLine result;
+    if (stagetools::isStageToolCommand(arguments)) {
+        result.stageTool = true;
+        return result;
+    }
     auto fail = [&result](const QString &why) {
         result.exitNow = true;
         result.exitCode = 2;

@@ -15,6 +15,9 @@ struct CommandLine {
     QString output;
     /// A stage to open once the window is up; absolute, or empty for none.
     QString stageFile;
+    /// Set for --check and --render, which stagetools::runStageTool() runs
+    /// in place of the editor.
+    bool stageTool = false;
 };
 
 /// Reads `arguments` (the program's name first): `varnhlot3 [FILE]`,

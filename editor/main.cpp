@@ -5,6 +5,7 @@
 #include "editor/mainwindow.h"
 #include "editor/startup.h"
 #include "platform/displaycheck.h"
+#include "stagetools/stagetools.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,11 +15,13 @@
 
 int main(int argc, char *argv[])
 {
-    // Help, the version and usage errors need no display.
+    // Help, the version, usage errors, --check and --render need no display.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const CommandLine commandLine = parseCommandLine(arguments, QDir::currentPath());
+    if (commandLine.stageTool)
+        return stagetools::runStageTool(arguments);
     if (commandLine.exitNow) {
         std::fputs(qPrintable(commandLine.output), commandLine.exitCode == 0 ? stdout : stderr);
         return commandLine.exitCode;

@@ -43,6 +43,8 @@ arch=$(dpkg --print-architecture)
 dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' | sort >"$work/files"
 {
     echo usr/bin/varnhlot3
+    echo usr/bin/varnhlot3-thumbnailer
+    echo "usr/share/thumbnailers/$app_id.thumbnailer"
     echo "usr/share/applications/$app_id.desktop"
     echo "usr/share/metainfo/$app_id.metainfo.xml"
     echo "usr/share/mime/packages/$app_id.xml"
@@ -55,8 +57,10 @@ if ! diff -u "$work/expected" "$work/files" >"$work/files.diff"; then
     fail "file list differs from the expected one (- missing, + unexpected):"
     sed -n '3,$p' "$work/files.diff"
 fi
-dpkg-deb -c "$deb" | awk '$6 == "./usr/bin/varnhlot3" { print $1 }' | grep -q '^-rwxr-xr-x$' \
-    || fail "usr/bin/varnhlot3 is not an executable with mode 755"
+for program in varnhlot3 varnhlot3-thumbnailer; do
+    dpkg-deb -c "$deb" | awk -v path="./usr/bin/$program" '$6 == path { print $1 }' | grep -q '^-rwxr-xr-x$' \
+        || fail "usr/bin/$program is not an executable with mode 755"
+done
 
 # Depends by package name, versions dropped.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -92,6 +96,8 @@ cmp -s "$here/$app_id.desktop" "$work/root/usr/share/applications/$app_id.deskto
     || fail "the packaged desktop file is not packaging/$app_id.desktop"
 cmp -s "$here/$app_id.mime.xml" "$work/root/usr/share/mime/packages/$app_id.xml" \
     || fail "the packaged file type is not packaging/$app_id.mime.xml"
+cmp -s "$here/$app_id.thumbnailer" "$work/root/usr/share/thumbnailers/$app_id.thumbnailer" \
+    || fail "the packaged thumbnailer entry is not packaging/$app_id.thumbnailer"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"

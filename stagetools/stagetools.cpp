@@ -1,0 +1,183 @@
+// SPDX-License-Identifier: MIT
+#include "stagetools/stagetools.h"
+
+#include "stage/stagedocument.h"
+#include "stage/stageerror.h"
+#include "stagetools/pngfile.h"
+#include "stagetools/stagepicture.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cstdio>
+#include <exception>
+
+namespace stagetools {
+
+namespace {
+
+const QString kCheck = QStringLiteral("--check");
+const QString kRender = QStringLiteral("--render");
+const QString kSize = QStringLiteral("--size");
+
+void printError(const QString &line)
+{
+    std::fputs(line.toUtf8().append('\n').constData(), stderr);
+}
+
+QString toolUsage()
+{
+    return QStringLiteral("Usage: varnhlot3 --check FILE...\n"
+                          "       varnhlot3 --render FILE OUT.png [--size PIXELS]\n");
+}
+
+int usageError(const QString &why)
+{
+    std::fputs((QStringLiteral("varnhlot3: ") + why + QLatin1Char('\n') + toolUsage()).toUtf8().constData(),
+               stderr);
+    return 2;
+}
+
+} // namespace
+
+StageRead readStageFile(const QString &path)
+{
+    StageRead read;
+    try {
+        // The Open command's own steps: the same refusals, the same texts.
+        stage::StageDocument document;
+        document.open(path);
+        read.grid = document.grid();
+    } catch (const stage::StageError &error) {
+        read.problem = path + QStringLiteral(": ") + error.message() + QLatin1Char('.');
+    } catch (const std::exception &error) {
+        read.problem = path + QStringLiteral(": ") + QString::fromLocal8Bit(error.what()) + QLatin1Char('.');
+    }
+    return read;
+}
+
+QString renderStageFile(const QString &file, const QString &out, int side, PictureOutput output)
+{
+    const StageRead read = readStageFile(file);
+    if (!read.problem.isEmpty())
+        return read.problem;
+    const bool thumbnail = output == PictureOutput::Thumbnail;
+    const QByteArray png
+        = pngFile(stagePicture(read.grid, side), thumbnail ? PngPacking::Fast : PngPacking::Small);
+    auto cannotWrite = [&out](const QString &why) {
+        return out + QStringLiteral(": cannot write the picture (") + why + QLatin1Char(')');
+    };
+    if (thumbnail) {
+        QFile target(out);
+        if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return cannotWrite(target.errorString());
+        if (target.write(png) != png.size() || !target.flush()) {
+            const QString why = target.errorString();
+            target.remove();
+            return cannotWrite(why);
+        }
+        return {};
+    }
+    QSaveFile target(out);
+    if (!target.open(QIODevice::WriteOnly) || target.write(png) != png.size() || !target.commit())
+        return cannotWrite(target.errorString());
+    return {};
+}
+
+bool isStageToolCommand(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--"))
+            return false;
+        if (arguments[i] == kCheck || arguments[i] == kRender)
+            return true;
+    }
+    return false;
+}
+
+QString stageToolHelp()
+{
+    return QStringLiteral("\n"
+                          "Without a window (no display needed):\n"
+                          "  --check FILE...        Check stage files; print why each bad one cannot be\n"
+                          "                         opened. Exit status 1 if any is bad.\n"
+                          "  --render FILE OUT.png  Write the stage's map as a PNG picture, 440 x 440 or\n"
+                          "    [--size PIXELS]      PIXELS square (1 to 2200).\n");
+}
+
+int pictureSide(const QString &text)
+{
+    bool ok = false;
+    const int side = text.toInt(&ok);
+    return ok && side >= 1 && side <= kMaxPictureSide && !text.startsWith(QLatin1Char('+')) ? side : 0;
+}
+
+int runStageTool(const QStringList &arguments)
+{
+    QString mode;
+    QStringList files;
+    QString sizeText;
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument.size() == 1) {
+            files.append(argument);
+        } else if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (argument == kCheck || argument == kRender) {
+            if (!mode.isEmpty() && mode != argument)
+                return usageError(QStringLiteral("--check and --render cannot be used together"));
+            mode = argument;
+        } else if (argument == kSize || argument.startsWith(kSize + QLatin1Char('='))) {
+            if (argument == kSize) {
+                if (++i == arguments.size())
+                    return usageError(QStringLiteral("--size needs a number of pixels"));
+                sizeText = arguments[i];
+            } else {
+                sizeText = argument.mid(kSize.size() + 1);
+            }
+        } else {
+            return usageError(
+                QStringLiteral("Unknown option '%1'.").arg(argument.mid(argument.startsWith(u"--") ? 2 : 1)));
+        }
+    }
+
+    if (mode.isEmpty())
+        return usageError(QStringLiteral("--check or --render is missing"));
+    if (mode == kCheck) {
+        if (!sizeText.isNull())
+            return usageError(QStringLiteral("--size goes with --render only"));
+        if (files.isEmpty())
+            return usageError(QStringLiteral("--check needs at least one FILE"));
+        int status = 0;
+        for (const QString &file : files) {
+            const QString problem = readStageFile(file).problem;
+            if (!problem.isEmpty()) {
+                printError(problem);
+                status = 1;
+            }
+        }
+        return status;
+    }
+
+    if (files.size() != 2)
+        return usageError(QStringLiteral("--render needs FILE and OUT.png, %1 %2 given")
+                              .arg(files.size())
+                              .arg(files.size() == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+    int side = kMapSide;
+    if (!sizeText.isNull()) {
+        side = pictureSide(sizeText);
+        if (side == 0)
+            return usageError(QStringLiteral("--size takes a whole number of pixels from 1 to %1, not '%2'")
+                                  .arg(kMaxPictureSide)
+                                  .arg(sizeText));
+    }
+    const QString problem = renderStageFile(files[0], files[1], side);
+    if (!problem.isEmpty()) {
+        printError(problem);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace stagetools
