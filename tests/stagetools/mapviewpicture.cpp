@@ -5,7 +5,6 @@
 
 QImage mapPicture(MainWindow &window)
 {
-    // One tick of the redraw timer draws the stage into the view's frame.
-    emit windowparts::redrawTimer(window)->timer(1);
-    return windowparts::mapView(window)->frame().convertToFormat(QImage::Format_RGB32);
+    // What the map view paints, at scale 1.
+    return windowparts::mapView(window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
