@@ -180,8 +180,9 @@ void MapView::focusInEvent(QFocusEvent *event)
     if (currentIndex().isValid()) {
         update(currentIndex());
         // A screen reader says which cell the cursor is on as soon as the
-        // map is reached, not only after the first arrow key.
-        announceCursorCell();
+        // map is reached, not only after the first arrow key; after the
+        // map's own focus event, which comes once this handler is done.
+        QMetaObject::invokeMethod(this, &MapView::announceCursorCell, Qt::QueuedConnection);
     }
 }
 
