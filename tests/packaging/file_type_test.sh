@@ -25,22 +25,7 @@ need xdg-mime xdg-utils
 # back on file(1), which knows nothing of the MIME database.
 need mimetype libfile-mimeinfo-perl
 need gio libglib2.0-bin
-if [ -n "$missing" ]; then
-    echo "FAIL: missing tools: apt-get install$missing"
-    exit 1
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-prefix=$work/prefix
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
-    cat "$work/install.log"
-    echo "FAIL: cmake --install into a temporary prefix"
-    exit 1
-fi
+. "$(dirname "$0")/installedtree.sh"
 
 # The standard types (text/plain and the rest) from shared-mime-info's own
 # list, so that the stage type is seen next to them as on a real desktop,

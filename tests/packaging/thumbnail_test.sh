@@ -27,22 +27,7 @@ for dir in /usr/lib/*/tumbler-1 /usr/lib/tumbler-1; do
     [ -x "$dir/tumblerd" ] && tumbler_found=yes
 done
 [ "${tumbler_found:-}" = yes ] || missing="$missing tumbler"
-if [ -n "$missing" ]; then
-    echo "FAIL: missing tools: apt-get install$missing"
-    exit 1
-fi
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-prefix=$work/prefix
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
-    cat "$work/install.log"
-    echo "FAIL: cmake --install into a temporary prefix"
-    exit 1
-fi
+. "$(dirname "$0")/installedtree.sh"
 PKGSYSTEM_ENABLE_FSYNC=0 update-mime-database "$prefix/share/mime" >"$work/mime.log" 2>&1 \
     || { cat "$work/mime.log"; fail "update-mime-database on the installed tree"; }
 
