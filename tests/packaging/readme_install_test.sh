@@ -11,10 +11,7 @@ readme=$1/README.md
 build=$(cd "$2" && pwd)
 . "$(dirname "$0")/readme.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/scratch.sh"
 
 checkout=$work/checkout
 mkdir -p "$checkout/build"

@@ -24,10 +24,7 @@ readme=$source_dir/README.md
 build=$(cd "$2" && pwd)
 . "$(dirname "$0")/readme.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/scratch.sh"
 
 # The checkout the reader types in: the source tree's files, without its
 # build folders.
