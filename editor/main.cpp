@@ -11,6 +11,23 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <vector>
+
+namespace {
+
+/// Whether Qt's options choose the platform or the X display themselves, so
+/// that the environment need not name one.
+bool namesItsDisplay(const QStringList &qtOptions)
+{
+    for (const QString &option : qtOptions) {
+        const QString name = option.mid(option.startsWith(QStringLiteral("--")) ? 2 : 1);
+        if (name == QStringLiteral("platform") || name == QStringLiteral("display"))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -24,12 +41,23 @@ int main(int argc, char *argv[])
         return commandLine.exitCode;
     }
 
-    if (const QString reason = platform::missingDisplayReason(); !reason.isEmpty()) {
+    if (const QString reason = platform::missingDisplayReason();
+        !reason.isEmpty() && !namesItsDisplay(commandLine.qtOptions)) {
         std::fprintf(stderr, "%s\n", qPrintable(reason));
         return 1;
     }
 
-    QApplication app(argc, argv);
+    // Qt reads only its own options: after "--" it would take a file named
+    // "-reverse" for one.
+    QList<QByteArray> qtArguments{QByteArray(argv[0])};
+    for (const QString &option : commandLine.qtOptions)
+        qtArguments.append(option.toLocal8Bit());
+    std::vector<char *> qtArgv;
+    for (QByteArray &argument : qtArguments)
+        qtArgv.push_back(argument.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArguments.size());
+    QApplication app(qtArgc, qtArgv.data());
     prepareApplication(app);
 
     MainWindow window;
