@@ -336,6 +336,10 @@ INSTANTIATE_TEST_SUITE_P(
                         {QUrl::fromLocalFile(t.path("good.st2")), QUrl::fromLocalFile(t.path("good.st2"))});
                 },
                 false, nullptr, false},
+        // Refused while it is dragged, so the pointer shows it will not be taken.
+        DropRow{"Folder",
+                [](const DesktopOpen &t) { return urls({QUrl::fromLocalFile(t.path("folder.st2"))}); }, false,
+                nullptr, false},
         DropRow{"RemoteUrl", [](const DesktopOpen &) { return urls({QUrl(u"https://example.org/a.st2"_s)}); },
                 false, nullptr, false},
         DropRow{"Text",
