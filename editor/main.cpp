@@ -15,13 +15,18 @@
 
 namespace {
 
-/// Whether Qt's options choose the platform or the X display themselves, so
-/// that the environment need not name one.
+/// Whether Qt's options name the X display, or a platform that needs none
+/// (offscreen, vnc...), so that the environment need not name one.
 bool namesItsDisplay(const QStringList &qtOptions)
 {
-    for (const QString &option : qtOptions) {
+    for (qsizetype i = 0; i + 1 < qtOptions.size(); ++i) {
+        const QString &option = qtOptions[i];
         const QString name = option.mid(option.startsWith(QStringLiteral("--")) ? 2 : 1);
-        if (name == QStringLiteral("platform") || name == QStringLiteral("display"))
+        const QString &value = qtOptions[i + 1];
+        if (name == QStringLiteral("display"))
+            return true;
+        if (name == QStringLiteral("platform") && !value.startsWith(QStringLiteral("xcb"))
+            && !value.startsWith(QStringLiteral("wayland")))
             return true;
     }
     return false;

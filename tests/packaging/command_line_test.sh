@@ -46,6 +46,7 @@ check "a file without a display" 1 err "$needs_display" some.st2
 # to the answers that need no display.
 check "Qt's style option and a file" 1 err "$needs_display" -style fusion some.st2
 check "Qt's session option alone" 1 err "$needs_display" -session 10d2f3a_1234
+check "Qt's X11 platform named" 1 err "$needs_display" -platform xcb some.st2
 check "help among Qt's options" 0 out "Usage: varnhlot3 [options] [FILE]" -reverse -qwindowtitle X --help
 check "version among Qt's options" 0 out "varnhlot3 3.0" -platform xcb --version
 check "Qt's option without its value" 2 err "varnhlot3: option '-style' needs a value" some.st2 -style
