@@ -9,8 +9,10 @@
 #include <QRandomGenerator>
 
 #include <fcntl.h>
+#ifdef __linux__
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,6 +83,10 @@ bool writeAll(int fd, QByteArrayView bytes)
 /// neither take the file's place nor be taken away again.
 bool folderKeepsItsNames(const QByteArray &target)
 {
+#ifndef __linux__
+    Q_UNUSED(target);
+    return false;
+#else
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -90,6 +96,7 @@ bool folderKeepsItsNames(const QByteArray &target)
     const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
     ::close(fd);
     return known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+#endif
 }
 
 enum class Outcome {
