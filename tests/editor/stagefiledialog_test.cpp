@@ -343,7 +343,7 @@ TEST(StageFileDialogInTheWindow, StartInTheFolderOfTheStageOpenedOrSavedLast)
         {"opened through Open", [&] { dialogOf("Open2", copies + u"/copy.st2"_s); }, copies, u"copy.st2"_s},
         {"saved as elsewhere", [&] { dialogOf("Save1", stages + u"/other.st2"_s); }, stages, u"other.st2"_s},
         // Save writes the stage opened last, copies/copy.st2.
-        {"saved by Save", [&] { dialogOf("Save2"); }, copies, u"other.st2"_s},
+        {"saved by Save", [&] { windowparts::action(window, "Save2")->trigger(); }, copies, u"other.st2"_s},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
