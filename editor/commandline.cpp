@@ -6,6 +6,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 
+#include <algorithm>
+
 namespace {
 
 const QString kProgram = QStringLiteral("varnhlot3");
@@ -20,11 +22,77 @@ QString usage()
                           "  -v, --version  Show the version and exit.\n"
                           "\n"
                           "Arguments:\n"
-                          "  FILE           A stage file (.st2) to open at start.\n")
+                          "  FILE           A stage file (.st2) to open at start.\n"
+                          "\n"
+                          "Qt's own options, such as -style NAME, -platform NAME, -reverse and\n"
+                          "-session ID, are passed on to Qt.\n")
         + stagetools::stageToolHelp();
 }
 
+// The options that Qt's application object and its X11 platform take
+// themselves, by the name they have after their dash or two.
+const QStringList kQtOptionsWithValue = {
+    QStringLiteral("platform"),
+    QStringLiteral("platformpluginpath"),
+    QStringLiteral("platformtheme"),
+    QStringLiteral("plugin"),
+    QStringLiteral("qwindowgeometry"),
+    QStringLiteral("qwindowicon"),
+    QStringLiteral("qwindowtitle"),
+    QStringLiteral("session"),
+    QStringLiteral("style"),
+    QStringLiteral("stylesheet"),
+    QStringLiteral("display"),
+    QStringLiteral("geometry"),
+    QStringLiteral("title"),
+    QStringLiteral("icon"),
+    QStringLiteral("name"),
+    QStringLiteral("visual"),
+};
+const QStringList kQtFlags = {
+    QStringLiteral("reverse"), QStringLiteral("widgetcount"), QStringLiteral("nograb"),
+    QStringLiteral("dograb"),  QStringLiteral("testability"),
+};
+// Written as -name=value only.
+const QStringList kQtOptionsWithEquals = {
+    QStringLiteral("style="),
+    QStringLiteral("stylesheet="),
+    QStringLiteral("qmljsdebugger="),
+};
+
 } // namespace
+
+QtOptionsSetAside setQtOptionsAside(const QStringList &arguments)
+{
+    QtOptionsSetAside result;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (i == 0 || !argument.startsWith(u'-') || argument == QStringLiteral("-")) {
+            result.rest.append(argument);
+            continue;
+        }
+        if (argument == QStringLiteral("--")) {
+            result.rest.append(arguments.mid(i));
+            break;
+        }
+        const QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+        if (kQtFlags.contains(name)
+            || std::any_of(kQtOptionsWithEquals.begin(), kQtOptionsWithEquals.end(),
+                           [&name](const QString &prefix) { return name.startsWith(prefix); })) {
+            result.qtOptions.append(argument);
+        } else if (kQtOptionsWithValue.contains(name)) {
+            if (i + 1 >= arguments.size()) {
+                result.error = QStringLiteral("option '%1' needs a value").arg(argument);
+                return result;
+            }
+            result.qtOptions.append(argument);
+            result.qtOptions.append(arguments[++i]);
+        } else {
+            result.rest.append(argument);
+        }
+    }
+    return result;
+}
 
 CommandLine parseCommandLine(const QStringList &arguments, const QString &currentFolder)
 {
@@ -48,7 +116,12 @@ CommandLine parseCommandLine(const QStringList &arguments, const QString &curren
         return result;
     };
 
-    if (!parser.parse(arguments)) {
+    const QtOptionsSetAside split = setQtOptionsAside(arguments);
+    if (!split.error.isEmpty())
+        return fail(split.error);
+    result.qtOptions = split.qtOptions;
+
+    if (!parser.parse(split.rest)) {
         // Worded here rather than by the parser, whose text follows
         // whatever translation happens to be installed.
         const QStringList unknown = parser.unknownOptionNames();

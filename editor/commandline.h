@@ -18,9 +18,27 @@ struct CommandLine {
     /// Set for --check and --render, which stagetools::runStageTool() runs
     /// in place of the editor.
     bool stageTool = false;
+    /// Qt's own options among the arguments (-style fusion, -session ID,
+    /// -reverse...), each with its value, for QApplication.
+    QStringList qtOptions;
 };
 
+/// The arguments (the program's name first) parted into Qt's own options,
+/// which every Qt program takes, and the program's.
+struct QtOptionsSetAside {
+    QStringList qtOptions;
+    /// The program's name and every other argument, in their order.
+    QStringList rest;
+    /// Set when one of Qt's options lacks its value: the usage error.
+    QString error;
+};
+
+/// Sets Qt's own options aside, with their values, whether written with one
+/// dash or two. "--" ends the options: whatever follows is left in `rest`.
+QtOptionsSetAside setQtOptionsAside(const QStringList &arguments);
+
 /// Reads `arguments` (the program's name first): `varnhlot3 [FILE]`,
-/// `--help` and `--version`. A relative FILE is taken from `currentFolder`.
+/// `--help` and `--version`, among Qt's own options, which are set aside
+/// for QApplication. A relative FILE is taken from `currentFolder`.
 /// Needs no application object and no display.
 CommandLine parseCommandLine(const QStringList &arguments, const QString &currentFolder);

@@ -14,4 +14,8 @@ public:
 
     /// The chosen path, or nothing when the user cancels.
     virtual std::optional<QString> execute() = 0;
+
+    /// Tells the dialog that the stage at `path` was opened or saved, by
+    /// whatever way: it next opens in that stage's folder.
+    virtual void stageFileUsed(const QString &path) = 0;
 };

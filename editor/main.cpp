@@ -12,6 +12,28 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <vector>
+
+namespace {
+
+/// Whether Qt's options name the X display, or a platform that needs none
+/// (offscreen, vnc...), so that the environment need not name one.
+bool namesItsDisplay(const QStringList &qtOptions)
+{
+    for (qsizetype i = 0; i + 1 < qtOptions.size(); ++i) {
+        const QString &option = qtOptions[i];
+        const QString name = option.mid(option.startsWith(QStringLiteral("--")) ? 2 : 1);
+        const QString &value = qtOptions[i + 1];
+        if (name == QStringLiteral("display"))
+            return true;
+        if (name == QStringLiteral("platform") && !value.startsWith(QStringLiteral("xcb"))
+            && !value.startsWith(QStringLiteral("wayland")))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -27,12 +49,23 @@ int main(int argc, char *argv[])
         return commandLine.exitCode;
     }
 
-    if (const QString reason = platform::missingDisplayReason(); !reason.isEmpty()) {
+    if (const QString reason = platform::missingDisplayReason();
+        !reason.isEmpty() && !namesItsDisplay(commandLine.qtOptions)) {
         std::fprintf(stderr, "%s\n", qPrintable(reason));
         return 1;
     }
 
-    QApplication app(argc, argv);
+    // Qt reads only its own options: after "--" it would take a file named
+    // "-reverse" for one.
+    QList<QByteArray> qtArguments{QByteArray(argv[0])};
+    for (const QString &option : commandLine.qtOptions)
+        qtArguments.append(option.toLocal8Bit());
+    std::vector<char *> qtArgv;
+    for (QByteArray &argument : qtArguments)
+        qtArgv.push_back(argument.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArguments.size());
+    QApplication app(qtArgc, qtArgv.data());
     prepareApplication(app);
 
     MainWindow window;

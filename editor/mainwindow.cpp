@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -309,6 +310,8 @@ void MainWindow::openStageFile(const QString &path)
 void MainWindow::loadStage(const QString &path)
 {
     m_document.open(path);
+    m_openDialog->stageFileUsed(path);
+    m_saveDialog->stageFileUsed(path);
 }
 
 void MainWindow::showFileName()
@@ -320,7 +323,8 @@ void MainWindow::showFileName()
 
 namespace {
 
-/// The file to open when `data` is one local file, else an empty string.
+/// The file to open when `data` is one local file that is no folder, else
+/// an empty string.
 QString droppedStageFile(const QMimeData *data)
 {
     if (!data || !data->hasUrls())
@@ -328,7 +332,9 @@ QString droppedStageFile(const QMimeData *data)
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return {};
-    return urls.first().toLocalFile();
+    // A folder is no stage: refused while it is dragged, not when dropped.
+    const QString path = urls.first().toLocalFile();
+    return QFileInfo(path).isDir() ? QString() : path;
 }
 
 } // namespace
@@ -364,16 +370,22 @@ void MainWindow::dropEvent(QDropEvent *event)
 
 void MainWindow::saveStage()
 {
-    if (m_document.fileName().isEmpty())
+    if (m_document.fileName().isEmpty()) {
         saveStageAs();
-    else
+    } else {
         m_document.saveAs(m_document.fileName());
+        m_openDialog->stageFileUsed(m_document.fileName());
+        m_saveDialog->stageFileUsed(m_document.fileName());
+    }
 }
 
 void MainWindow::saveStageAs()
 {
-    if (const std::optional<QString> path = m_saveDialog->execute())
+    if (const std::optional<QString> path = m_saveDialog->execute()) {
         m_document.saveAs(*path);
+        m_openDialog->stageFileUsed(*path);
+        m_saveDialog->stageFileUsed(*path);
+    }
 }
 
 void MainWindow::quit()

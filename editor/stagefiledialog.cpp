@@ -5,6 +5,8 @@
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -169,16 +171,32 @@ std::optional<QString> StageFileDialog::execute()
         // its frame, and the window manager puts it a title bar lower.
         m_dialog->setGeometry(m_lastGeometry);
     }
-    m_dialog->selectFile(m_fileName);
+    // A whole path moves the dialog to its folder; the bare name alone would
+    // be looked for in the current folder.
+    if (m_folder.isEmpty())
+        m_dialog->selectFile(m_fileName);
+    else if (m_fileName.isEmpty())
+        m_dialog->setDirectory(m_folder);
+    else
+        m_dialog->selectFile(QDir(m_folder).filePath(m_fileName));
     if (m_dialog->exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList files = m_dialog->selectedFiles();
     if (files.isEmpty())
         return std::nullopt;
-    m_fileName = files.first();
+    QString chosen = files.first();
     // Qt adds the suffix only to a name without a dot, so "stage ver1.5"
     // would be saved where Open's filter never shows it.
-    if (m_mode == QFileDialog::AcceptSave && !m_fileName.endsWith(kSuffix, Qt::CaseInsensitive))
-        m_fileName += m_fileName.endsWith(u'.') ? kSuffix.sliced(1) : kSuffix;
-    return m_fileName;
+    if (m_mode == QFileDialog::AcceptSave && !chosen.endsWith(kSuffix, Qt::CaseInsensitive))
+        chosen += chosen.endsWith(u'.') ? kSuffix.sliced(1) : kSuffix;
+    const QFileInfo file(chosen);
+    m_folder = file.absolutePath();
+    m_fileName = file.fileName();
+    return chosen;
+}
+
+void StageFileDialog::stageFileUsed(const QString &path)
+{
+    // The name offered stays: only the folder follows the stage.
+    m_folder = QFileInfo(path).absolutePath();
 }

@@ -14,8 +14,10 @@ class QWidget;
 /// last time, lists "*.st2" files, and adds ".st2" to a name typed without
 /// an extension; when saving, to every name that does not end in ".st2".
 /// Neither mode insists that the file exists or asks before replacing one:
-/// the reader and writer report what goes wrong. It opens again where it
-/// was last.
+/// the reader and writer report what goes wrong. It opens again in the
+/// folder of the stage opened or saved last (see stageFileUsed()) or of the
+/// file last chosen in it, whichever came later; before either, where Qt's
+/// dialog starts, in the current folder.
 class StageFileDialog : public FileDialog
 {
 public:
@@ -24,6 +26,7 @@ public:
     ~StageFileDialog() override;
 
     std::optional<QString> execute() override;
+    void stageFileUsed(const QString &path) override;
 
     /// The dialog itself; created on first use, so null until then.
     QFileDialog *dialog() const { return m_dialog; }
@@ -34,7 +37,8 @@ private:
     QWidget *m_parent;
     QFileDialog::AcceptMode m_mode;
     QString m_objectName;
-    QString m_fileName;
+    QString m_folder;   ///< where it opens next; empty for where Qt's dialog is
+    QString m_fileName; ///< the name it offers, without a folder
     QPointer<QFileDialog> m_dialog;
     QRect m_lastGeometry; // without the frame; null until first closed
 };

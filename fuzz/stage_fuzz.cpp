@@ -76,7 +76,11 @@ Outcome parseByTheRules(QByteArrayView text)
     for (int k = 0; k < stage::kCellCount; ++k) {
         const QString character = k < chars.size() ? QString(chars.at(k)) : QString();
         if (character.size() != 1 || character[0] < u'0' || character[0] > u'9') {
-            outcome.message = QStringLiteral("'%1' は整数ではありません").arg(character);
+            // Control codes 0x00-0x1F are named by their pictures, U+2400 on.
+            const QString shown = character.size() == 1 && character[0].unicode() <= 0x1f
+                ? QString(QChar(0x2400 + character[0].unicode()))
+                : character;
+            outcome.message = QStringLiteral("'%1' は整数ではありません").arg(shown);
             return outcome;
         }
         cells[k % stage::kStageSize][k / stage::kStageSize] = character[0].unicode() - u'0';

@@ -21,11 +21,15 @@ inline constexpr qsizetype kLoadLimit = 4096;
 /// and CR LF. Codes are not checked; one outside 0-9 writes all its digits.
 QByteArray stageLine(const Grid &grid);
 
-/// Writes stageLine(grid) to `path`, replacing any file there. The line goes
-/// to a temporary file in the same folder that then takes the old file's
-/// place in one step, so a failure leaves an existing file as it was. Only
-/// where the folder forbids that temporary file but the file may be written
-/// is the file written in place, and a failure then can cut it short.
+/// Writes stageLine(grid) to `path`, replacing any file there (through a
+/// symbolic link, the file it names). The line goes to a temporary file in
+/// the same folder that then takes the old file's place in one step, so a
+/// failure leaves an existing file as it was. Only where the folder refuses
+/// that temporary file or that rename for lack of permission (as a folder
+/// the user may not write, a shared folder with the sticky bit, or an
+/// append-only or immutable one does) is the file written in place, and a
+/// failure then can leave it half written. Anything but a regular file or
+/// a new name is refused at once, as loadStageText() refuses it.
 /// Throws StageError "ファイル <path> を作成できません" on failure.
 void writeStage(const Grid &grid, const QString &path);
 
@@ -44,8 +48,9 @@ QByteArray normaliseLines(QByteArrayView bytes);
 /// from CP932 by decodeCp932() (bytes that are no character become U+FFFD);
 /// character k (from 1) is the cell ((k-1) mod 22, (k-1) div 22) and must
 /// be an ASCII digit. Anything after character 484 is ignored.
-/// On a bad or missing character throws StageError "'<char>' は整数ではありません"
-/// and leaves `grid` untouched; the spare column and row are never touched.
+/// On a bad or missing character throws StageError "'<char>' は整数ではありません",
+/// where a C0 control code shows as its control picture (CR as U+240D), and
+/// leaves `grid` untouched; the spare column and row are never touched.
 void parseStageText(QByteArrayView text, Grid &grid);
 
 } // namespace stage

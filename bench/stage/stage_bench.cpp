@@ -148,8 +148,8 @@ void LoadSparse2GiBAfterStage(benchmark::State &state)
 }
 BENCHMARK(LoadSparse2GiBAfterStage);
 
-// The writer's own work: a temporary file, written, synced, renamed over
-// the target (QSaveFile).
+// The writer's own work: a look at the target and its folder, then a
+// temporary file, written, synced, renamed over the target.
 void WriteStage(benchmark::State &state)
 {
     const stage::Grid grid = defaultGrid();
@@ -159,7 +159,7 @@ void WriteStage(benchmark::State &state)
 }
 BENCHMARK(WriteStage);
 
-// The same steps done by hand, to show what QSaveFile adds.
+// The same steps done by hand, to show what the writer's checks add.
 void PosixSafeWrite(benchmark::State &state)
 {
     const QByteArray line = stage::stageLine(defaultGrid());

@@ -276,6 +276,22 @@ class EditorWindowTest(unittest.TestCase):
         self.editor.wait(lambda: self.path_field() == [os.path.join(self.data, "named.st2")], "the path field")
         self.editor.wait(lambda: self.selected_chip_label() == ["GO!チップ"], "the label to read GO!チップ")
 
+    @started_with(lambda test: ["-style", "fusion", test._write_stage("ice3.st2", stage_file({(5, 7): KEROSENE}))])
+    def test_stage_named_after_a_qt_option_is_shown_and_save_as_starts_beside_it(self):
+        self.wait_shows(5, 7, KEROSENE)
+        self.editor.wait(lambda: self.path_field() == [os.path.join(self.data, "ice3.st2")], "the path field")
+
+        self.editor.file_command("a")
+        dialog = self.editor.wait_for_dialog()
+        self.assertEqual(dialog.title, "名前を付けて保存")
+        # A bare name lands in the folder the dialog shows: the stage's, not
+        # the one the program was started in.
+        self.editor.enter_file_name(dialog, "copy")
+        path = os.path.join(self.data, "copy.st2")
+        written = self.editor.wait(lambda: read_file(path), f"{path} to be written")
+        self.assertEqual(written, stage_file({(5, 7): KEROSENE}))
+        self.assertEqual(files_under(self.cwd), [])
+
     @started_with(lambda test: [test._write_stage("broken.st2", b"12345x" + stage_file({})[6:])], activate=False)
     def test_broken_stage_on_the_command_line_shows_the_error_over_the_window(self):
         box = self.editor.wait_for_dialog()

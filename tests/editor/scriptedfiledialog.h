@@ -23,6 +23,8 @@ class ScriptedFileDialog : public FileDialog
 public:
     ScriptedFileDialog(QString name, DialogScript *script);
     std::optional<QString> execute() override;
+    /// The stand-in has no folder: it answers from the script.
+    void stageFileUsed(const QString &) override { }
 
 private:
     QString m_name;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "mainwindowparts.h"
 #include "modalwatch.h"
+#include "recordingerrordisplay.h"
 
 #include "editor/mainwindow.h"
 #include "editor/stagefiledialog.h"
@@ -9,20 +10,26 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -97,9 +104,15 @@ QAbstractButton *acceptButton(QFileDialog *dialog)
 /// and is told no) is cancelled, so that the test fails rather than waits.
 void typeAndAccept(QFileDialog *fileDialog, const QString &path)
 {
-    static_cast<void>(QTest::qWaitForWindowActive(fileDialog));
     auto *edit = fileDialog->findChild<QLineEdit *>(u"fileNameEdit"_s);
-    edit->setFocus();
+    // Shown just as another dialog closes, it may lose the activation to the
+    // main window that the closing one hands it to; a person would click it.
+    static_cast<void>(QTest::qWaitFor([fileDialog, edit] {
+        if (!fileDialog->isActiveWindow())
+            fileDialog->activateWindow();
+        edit->setFocus();
+        return edit->hasFocus();
+    }));
     edit->setText(path);
     if (QAbstractButton *accept = acceptButton(fileDialog))
         accept->click();
@@ -258,6 +271,93 @@ TEST(StageFileDialogInTheWindow, OpenOffersNothingAndSaveOffersStagedata)
         EXPECT_TRUE(window.document().fileName().isEmpty());
         EXPECT_TRUE(windowparts::pathField(window)->text().isEmpty());
     }
+}
+
+// Open and Save As start in the folder of the stage opened or saved last,
+// whichever way it came: from the command line, by a drop, through a
+// dialog, by Save. A failed open moves nothing; the name Save As offers is
+// its own.
+TEST(StageFileDialogInTheWindow, StartInTheFolderOfTheStageOpenedOrSavedLast)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString stages = dir.filePath(u"stages"_s);
+    const QString copies = dir.filePath(u"copies"_s);
+    const QString broken = dir.filePath(u"broken"_s);
+    for (const QString &folder : {stages, copies, broken})
+        ASSERT_TRUE(QDir().mkdir(folder));
+    const QByteArray stageBytes
+        = stagetest::mapDigits(stagetest::gridFromRows(stagetest::kDefaultRows)) + "0\r\n";
+    ASSERT_TRUE(stagetest::writeBytes(stages + u"/ice3.st2"_s, stageBytes));
+    ASSERT_TRUE(stagetest::writeBytes(broken + u"/cut.st2"_s, "123"));
+
+    MainWindow window;
+    windowparts::redrawTimer(window)->setEnabled(false);
+    QStringList errors;
+    window.setErrorDisplay(std::make_unique<RecordingErrorDisplay>(&errors));
+
+    /// What the dialog of `command` shows when it opens; it is then cancelled,
+    /// or given `typed` when there is one.
+    const auto dialogOf = [&window](const char *command, const QString &typed = QString()) {
+        SeenDialog seen;
+        ModalWatch watch([&](QWidget *modal) {
+            auto *fileDialog = qobject_cast<QFileDialog *>(modal);
+            if (fileDialog)
+                seen = look(fileDialog);
+            if (fileDialog && !typed.isEmpty())
+                typeAndAccept(fileDialog, typed);
+            else
+                modal->close();
+        });
+        windowparts::action(window, command)->trigger();
+        return seen;
+    };
+    const auto dropOn = [&window](const QString &path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        // Entered and moved over first, as a real drag does.
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        QDragMoveEvent move(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &move);
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &drop);
+        QApplication::processEvents();
+    };
+
+    struct Step {
+        const char *what;
+        std::function<void()> act;
+        QString folder;          // where both dialogs open next
+        QString offeredBySaveAs; // the name in Save As's box
+    };
+    const Step steps[] = {
+        {"at start", [] {}, QDir::currentPath(), u"stagedata.st2"_s},
+        {"opened from the command line", [&] { window.openStageFile(stages + u"/ice3.st2"_s); }, stages,
+         u"stagedata.st2"_s},
+        {"a broken stage fails to open", [&] { window.openStageFile(broken + u"/cut.st2"_s); }, stages,
+         u"stagedata.st2"_s},
+        {"saved through Save As", [&] { dialogOf("Save1", copies + u"/copy.st2"_s); }, copies, u"copy.st2"_s},
+        {"dropped on the window", [&] { dropOn(stages + u"/ice3.st2"_s); }, stages, u"copy.st2"_s},
+        {"opened through Open", [&] { dialogOf("Open2", copies + u"/copy.st2"_s); }, copies, u"copy.st2"_s},
+        {"saved as elsewhere", [&] { dialogOf("Save1", stages + u"/other.st2"_s); }, stages, u"other.st2"_s},
+        // Save writes the stage opened last, copies/copy.st2.
+        {"saved by Save", [&] { windowparts::action(window, "Save2")->trigger(); }, copies, u"other.st2"_s},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        const SeenDialog open = dialogOf("Open2");
+        ASSERT_TRUE(open.seen);
+        EXPECT_EQ(open.directory, step.folder);
+        const SeenDialog saveAs = dialogOf("Save1");
+        ASSERT_TRUE(saveAs.seen);
+        EXPECT_EQ(saveAs.directory, step.folder);
+        EXPECT_EQ(saveAs.fileName, step.offeredBySaveAs);
+    }
+    EXPECT_EQ(errors, QStringList{u"'\u240d' は整数ではありません."_s});
+    EXPECT_EQ(stagetest::entries(copies), QStringList{u"copy.st2"_s});
+    EXPECT_EQ(stagetest::entries(stages), (QStringList{u"ice3.st2"_s, u"other.st2"_s}));
 }
 
 struct SuffixRow {

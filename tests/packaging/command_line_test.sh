@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # --help, --version and a wrong option answer without a display: printed on
-# the right stream, with the right exit code, and no window attempted.
+# the right stream, with the right exit code, and no window attempted; Qt's
+# own options change none of that.
 #   command_line_test.sh PATH/TO/varnhlot3
 set -u
 bin=$1
@@ -39,6 +40,16 @@ check version 0 out "varnhlot3 3.0" --version
 check "unknown option" 2 err "varnhlot3: Unknown option 'frobnicate'." --frobnicate
 check "two files" 2 err "varnhlot3: only one FILE can be opened, 2 were given" a.st2 b.st2
 # With a file but no display, the editor says that it needs a display.
-check "a file without a display" 1 err "varnhlot3: this editor needs a graphical desktop, but neither DISPLAY nor WAYLAND_DISPLAY is set (start it from a desktop session, or under Xvfb)." some.st2
+needs_display="varnhlot3: this editor needs a graphical desktop, but neither DISPLAY nor WAYLAND_DISPLAY is set (start it from a desktop session, or under Xvfb)."
+check "a file without a display" 1 err "$needs_display" some.st2
+# Qt's own options are Qt's: taken with or without a file, and no obstacle
+# to the answers that need no display.
+check "Qt's style option and a file" 1 err "$needs_display" -style fusion some.st2
+check "Qt's session option alone" 1 err "$needs_display" -session 10d2f3a_1234
+check "Qt's X11 platform named" 1 err "$needs_display" -platform xcb some.st2
+check "help among Qt's options" 0 out "Usage: varnhlot3 [options] [FILE]" -reverse -qwindowtitle X --help
+check "version among Qt's options" 0 out "varnhlot3 3.0" -platform xcb --version
+check "Qt's option without its value" 2 err "varnhlot3: option '-style' needs a value" some.st2 -style
+check "unknown option among Qt's" 2 err "varnhlot3: Unknown option 'frobnicate'." -reverse --frobnicate
 
 [ "$failures" -eq 0 ]

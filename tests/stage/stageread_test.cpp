@@ -199,21 +199,21 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"MissingFile", Target::Missing, {}, kCannotOpen},
         FailureRow{"EmptyFile", Target::Content, bytes(""), notInteger({})},
         FailureRow{"NulFirst", Target::Content, bytes("\0") + cyclingDigits(484) + "0\r\n", notInteger({})},
-        FailureRow{"OnlyALineEnd", Target::Content, bytes("\r\n"), notInteger(u"\r"_s)},
+        FailureRow{"OnlyALineEnd", Target::Content, bytes("\r\n"), notInteger(u"␍"_s)},
         // The line end the loader adds is character 484.
-        FailureRow{"Digits483", Target::Content, cyclingDigits(483), notInteger(u"\r"_s)},
-        FailureRow{"Digits483ThenLf", Target::Content, cyclingDigits(483) + "\n", notInteger(u"\r"_s)},
-        FailureRow{"TwentyTwoLinesCrLf", Target::Content, linesOf22(), notInteger(u"\r"_s)},
+        FailureRow{"Digits483", Target::Content, cyclingDigits(483), notInteger(u"␍"_s)},
+        FailureRow{"Digits483ThenLf", Target::Content, cyclingDigits(483) + "\n", notInteger(u"␍"_s)},
+        FailureRow{"TwentyTwoLinesCrLf", Target::Content, linesOf22(), notInteger(u"␍"_s)},
         FailureRow{"TwentyTwoLinesLf", Target::Content, linesOf22().replace("\r\n", "\n"),
-                   notInteger(u"\r"_s)},
+                   notInteger(u"␍"_s)},
         FailureRow{"SpaceAt100", Target::Content, with(100, " "), notInteger(u" "_s)},
         FailureRow{"LetterAt100", Target::Content, with(100, "x"), notInteger(u"x"_s)},
         FailureRow{"MinusSignAt1", Target::Content, with(1, "-"), notInteger(u"-"_s)},
         FailureRow{"FullWidthZeroAt100", Target::Content, with(100, "\x82\x4f"), notInteger(u"０"_s)},
         FailureRow{"HalfWidthKanaAt100", Target::Content, with(100, "\xb1"), notInteger(u"ｱ"_s)},
-        FailureRow{"TabAt484", Target::Content, with(484, "\t"), notInteger(u"\t"_s)},
-        FailureRow{"NulAt50", Target::Content, with(50, bytes("\0")), notInteger(u"\r"_s)},
-        FailureRow{"LoneCrAt200", Target::Content, with(200, "\r"), notInteger(u"\r"_s)},
+        FailureRow{"TabAt484", Target::Content, with(484, "\t"), notInteger(u"␉"_s)},
+        FailureRow{"NulAt50", Target::Content, with(50, bytes("\0")), notInteger(u"␍"_s)},
+        FailureRow{"LoneCrAt200", Target::Content, with(200, "\r"), notInteger(u"␍"_s)},
         // Bytes that are no CP932 character show as U+FFFD, one for each
         // character they stand in for, so the ones after them keep their place.
         FailureRow{"Byte80At100", Target::Content, with(100, "\x80"), notInteger(kReplacement)},
@@ -226,15 +226,20 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"LeadByteEndingTheText", Target::Text, cyclingDigits(483) + "\x82",
                    notInteger(kReplacement)},
         FailureRow{"UnassignedPairAt100", Target::Content, with(100, "\x85\x40"), notInteger(kReplacement)},
-        // Readable characters and control codes stay themselves; 0x1A is the
-        // control code U+001A, not a sign of a bad byte.
+        // Readable characters stay themselves; control codes 0x00-0x1F show
+        // as their control pictures, U+2400-U+241F. 0x1A is the control
+        // code U+001A, not a sign of a bad byte. DEL is no C0 code.
         FailureRow{"HiraganaAt100", Target::Content, with(100, "\x82\xa0"), notInteger(u"あ"_s)},
-        FailureRow{"Byte1AAt100", Target::Content, with(100, "\x1a"), notInteger(QString(QChar(0x1a)))},
-        FailureRow{"Byte1CAt100", Target::Content, with(100, "\x1c"), notInteger(QString(QChar(0x1c)))},
+        FailureRow{"Byte01At1", Target::Content, with(1, "\x01"), notInteger(u"␁"_s)},
+        FailureRow{"Byte1AAt100", Target::Content, with(100, "\x1a"), notInteger(u"␚"_s)},
+        FailureRow{"Byte1CAt100", Target::Content, with(100, "\x1c"), notInteger(u"␜"_s)},
+        FailureRow{"Byte1FAt100", Target::Content, with(100, "\x1f"), notInteger(u"␟"_s)},
         FailureRow{"Byte7FAt100", Target::Content, with(100, "\x7f"), notInteger(QString(QChar(0x7f)))}),
     [](const testing::TestParamInfo<FailureRow> &info) { return info.param.name; });
 
-TEST(StageReadFailure, MessageCarriesARealCarriageReturn)
+// A file cut short fails at the CR of its line end; the message stays one
+// line and shows the CR as a visible sign.
+TEST(StageReadFailure, MessageShowsACarriageReturnAsItsControlPicture)
 {
     Grid grid = untouchedGrid();
     try {
@@ -243,7 +248,8 @@ TEST(StageReadFailure, MessageCarriesARealCarriageReturn)
     } catch (const stage::StageError &error) {
         const QString message = error.message();
         ASSERT_GE(message.size(), 3);
-        EXPECT_EQ(message.left(3), QString(QChar(u'\'')) + QChar(0x0d) + QChar(u'\''));
+        EXPECT_EQ(message, u"'\u240d' は整数ではありません"_s);
+        EXPECT_FALSE(message.contains(u'\r'));
     }
     EXPECT_TRUE(stagetest::sameGrid(grid, untouchedGrid()));
 }

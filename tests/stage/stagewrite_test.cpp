@@ -13,8 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -313,8 +322,22 @@ struct UnprivilegedRow {
     mode_t fileMode;
     rlim_t sizeLimit; ///< 0 for none
     bool saves;
-    bool inPlace; ///< written in place: keeps its inode, and a failure may cut it short
+    bool inPlace;             ///< written in place: keeps its inode, and a failure may cut it short
+    int folderAttributes = 0; ///< FS_APPEND_FL, FS_IMMUTABLE_FL (as chattr +a, +i)
 };
+
+/// Sets a file's inode attributes (those chattr sets); an empty text when
+/// it worked, else why not.
+std::string setAttributes(const QString &path, int attributes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::strerror(errno);
+    const bool set = ::ioctl(fd, FS_IOC_SETFLAGS, &attributes) == 0;
+    const int error = errno;
+    ::close(fd);
+    return set ? std::string() : std::strerror(error);
+}
 
 void PrintTo(const UnprivilegedRow &row, std::ostream *out)
 {
@@ -335,7 +358,9 @@ protected:
 
     void TearDown() override
     {
-        // Lets the temporary folder be removed by a user who is not root.
+        // Lets the temporary folder be removed, also by a user who is not root.
+        if (GetParam().folderAttributes != 0)
+            setAttributes(m_folder, 0);
         ::chmod(QFile::encodeName(m_folder).constData(), 0755);
     }
 
@@ -351,6 +376,13 @@ TEST_P(StageWriteUnprivileged, SavesWhatTheUserMayWrite)
     ASSERT_TRUE(writeBytes(file, old));
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), row.fileMode), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), row.folderMode), 0);
+    if (row.folderAttributes != 0) {
+        if (const std::string why = setAttributes(m_folder, row.folderAttributes); !why.empty())
+            GTEST_SKIP() << "no append-only or immutable folders here: " << why;
+    }
+    // The file must belong to another user than the one who saves.
+    if ((row.folderMode & S_ISVTX) && ::geteuid() != 0)
+        GTEST_SKIP() << "needs root, to save as another user than the file's owner";
     const ino_t inodeBefore = inodeOf(file);
     const Grid grid = stagetest::randomGrid(16);
 
@@ -366,6 +398,9 @@ TEST_P(StageWriteUnprivileged, SavesWhatTheUserMayWrite)
         GTEST_SKIP() << "needs an unprivileged user: " << run.output;
     ASSERT_EQ(run.result, UnprivilegedRun::Result::Ran) << run.output;
 
+    if (row.folderAttributes != 0) {
+        ASSERT_EQ(setAttributes(m_folder, 0), "");
+    }
     ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 0755), 0);
     EXPECT_EQ(entries(m_folder), QStringList{"stage.st2"}) << "a temporary file was left behind";
     EXPECT_EQ(modeOf(file), row.fileMode);
@@ -388,7 +423,113 @@ INSTANTIATE_TEST_SUITE_P(
                     UnprivilegedRow{"ReadOnlyFileInReadOnlyFolder", 0555, 0444, 0, false, false},
                     UnprivilegedRow{"WritableFolder", 0777, 0666, 0, true, false},
                     UnprivilegedRow{"WritableFolderDiskFull", 0777, 0666, 100, false, false},
-                    UnprivilegedRow{"ReadOnlyFolderDiskFull", 0555, 0666, 100, false, true}),
+                    UnprivilegedRow{"ReadOnlyFolderDiskFull", 0555, 0666, 100, false, true},
+                    // The folder takes new names but gives none away: the
+                    // temporary file could never take the file's place.
+                    UnprivilegedRow{"AppendOnlyFolder", 0777, 0666, 0, true, true, FS_APPEND_FL},
+                    UnprivilegedRow{"ImmutableFolder", 0777, 0666, 0, true, true, FS_IMMUTABLE_FL},
+                    // As /tmp: only the file's owner may rename over it, but
+                    // everyone may write it.
+                    UnprivilegedRow{"StickyFolderWithAnotherUsersFile", 01777, 0666, 0, true, true},
+                    UnprivilegedRow{"StickyFolderWithAnotherUsersReadOnlyFile", 01777, 0644, 0, false,
+                                    false}),
     [](const testing::TestParamInfo<UnprivilegedRow> &info) { return info.param.name; });
+
+// Only a regular file (or a new name) is saved to, whatever the folder
+// allows: anything else is refused at once, as Open refuses it.
+struct NoFileRow {
+    const char *name;
+    mode_t folderMode;
+    /// Makes what stands at the path the save is given.
+    std::function<bool(const QString &path)> make;
+};
+
+void PrintTo(const NoFileRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class StageWriteNoFile : public testing::TestWithParam<NoFileRow>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
+        m_folder = m_dir.filePath(QStringLiteral("shared"));
+        ASSERT_TRUE(QDir().mkdir(m_folder));
+    }
+
+    void TearDown() override { ::chmod(QFile::encodeName(m_folder).constData(), 0755); }
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+/// What stands at `path`, as `ls -l` names it, with a link's target.
+std::string kindOf(const QString &path)
+{
+    struct stat info {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return "nothing";
+    if (S_ISLNK(info.st_mode))
+        return "link to " + QFileInfo(path).symLinkTarget().toStdString() + ", "
+            + kindOf(QFileInfo(path).symLinkTarget());
+    if (S_ISFIFO(info.st_mode))
+        return "named pipe";
+    if (S_ISCHR(info.st_mode))
+        return "character device";
+    if (S_ISREG(info.st_mode))
+        return "regular file";
+    return "other";
+}
+
+bool makePipe(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0666) == 0
+        && ::chmod(QFile::encodeName(path).constData(), 0666) == 0;
+}
+
+TEST_P(StageWriteNoFile, IsRefusedAtOnce)
+{
+    const NoFileRow &row = GetParam();
+    const QString path = m_folder + QStringLiteral("/stage.st2");
+    ASSERT_TRUE(row.make(path));
+    const std::string before = kindOf(path);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), row.folderMode), 0);
+
+    const UnprivilegedRun run = runUnprivileged([&] {
+        // A save that waits for a reader of the pipe ends the child, and
+        // the test fails, rather than hanging.
+        ::alarm(10);
+        return writeError(stagetest::randomGrid(17), path).toStdString();
+    });
+    if (run.result == UnprivilegedRun::Result::Skipped)
+        GTEST_SKIP() << "needs an unprivileged user: " << run.output;
+    ASSERT_EQ(run.result, UnprivilegedRun::Result::Ran) << run.output;
+
+    ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 0755), 0);
+    EXPECT_EQ(run.output, cannotCreate(path).toStdString());
+    EXPECT_EQ(kindOf(path), before);
+    EXPECT_EQ(entries(m_folder), QStringList{"stage.st2"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, StageWriteNoFile,
+                         testing::Values(NoFileRow{"NamedPipe", 0777, makePipe},
+                                         // No temporary file can be made there: before, the save
+                                         // went to the pipe itself and waited for a reader.
+                                         NoFileRow{"NamedPipeInReadOnlyFolder", 0555, makePipe},
+                                         NoFileRow{"LinkToANamedPipe", 0777,
+                                                   [](const QString &path) {
+                                                       const QString pipe = QFileInfo(path).absolutePath()
+                                                           + QStringLiteral("/../pipe");
+                                                       return makePipe(pipe) && QFile::link(pipe, path);
+                                                   }},
+                                         NoFileRow{"LinkToADevice", 0777,
+                                                   [](const QString &path) {
+                                                       return QFile::link(QStringLiteral("/dev/null"), path);
+                                                   }}),
+                         [](const testing::TestParamInfo<NoFileRow> &info) { return info.param.name; });
 
 } // namespace
