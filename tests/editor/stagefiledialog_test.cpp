@@ -292,7 +292,6 @@ TEST(StageFileDialogInTheWindow, StartInTheFolderOfTheStageOpenedOrSavedLast)
     ASSERT_TRUE(stagetest::writeBytes(broken + u"/cut.st2"_s, "123"));
 
     MainWindow window;
-    windowparts::redrawTimer(window)->setEnabled(false);
     QStringList errors;
     window.setErrorDisplay(std::make_unique<RecordingErrorDisplay>(&errors));
 
@@ -337,20 +336,24 @@ TEST(StageFileDialogInTheWindow, StartInTheFolderOfTheStageOpenedOrSavedLast)
          u"stagedata.st2"_s},
         {"a broken stage fails to open", [&] { window.openStageFile(broken + u"/cut.st2"_s); }, stages,
          u"stagedata.st2"_s},
-        {"saved through Save As", [&] { dialogOf("Save1", copies + u"/copy.st2"_s); }, copies, u"copy.st2"_s},
+        {"saved through Save As", [&] { dialogOf("saveStageAsAction", copies + u"/copy.st2"_s); }, copies,
+         u"copy.st2"_s},
         {"dropped on the window", [&] { dropOn(stages + u"/ice3.st2"_s); }, stages, u"copy.st2"_s},
-        {"opened through Open", [&] { dialogOf("Open2", copies + u"/copy.st2"_s); }, copies, u"copy.st2"_s},
-        {"saved as elsewhere", [&] { dialogOf("Save1", stages + u"/other.st2"_s); }, stages, u"other.st2"_s},
+        {"opened through Open", [&] { dialogOf("openStageAction", copies + u"/copy.st2"_s); }, copies,
+         u"copy.st2"_s},
+        {"saved as elsewhere", [&] { dialogOf("saveStageAsAction", stages + u"/other.st2"_s); }, stages,
+         u"other.st2"_s},
         // Save writes the stage opened last, copies/copy.st2.
-        {"saved by Save", [&] { windowparts::action(window, "Save2")->trigger(); }, copies, u"other.st2"_s},
+        {"saved by Save", [&] { windowparts::action(window, "saveStageAction")->trigger(); }, copies,
+         u"other.st2"_s},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         step.act();
-        const SeenDialog open = dialogOf("Open2");
+        const SeenDialog open = dialogOf("openStageAction");
         ASSERT_TRUE(open.seen);
         EXPECT_EQ(open.directory, step.folder);
-        const SeenDialog saveAs = dialogOf("Save1");
+        const SeenDialog saveAs = dialogOf("saveStageAsAction");
         ASSERT_TRUE(saveAs.seen);
         EXPECT_EQ(saveAs.directory, step.folder);
         EXPECT_EQ(saveAs.fileName, step.offeredBySaveAs);
