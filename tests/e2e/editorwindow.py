@@ -6,9 +6,10 @@ import os
 import signal
 import subprocess
 import sys
+import tempfile
 import unittest
 
-from xdisplay import wait_until
+from xdisplay import XDisplay, wait_until
 
 TITLE = "The ペルモアVarnholt ver.3.0"
 CLIENT_WIDTH, CLIENT_HEIGHT = 640, 460
@@ -154,6 +155,39 @@ class EditorWindow:
     def accessible_nodes(self):
         app = self.wait(lambda: self._atspi.application(self.process.pid), "the program's accessibility tree")
         return self._atspi.nodes(app)
+
+
+def require_session():
+    """Raises unless an X server and a session bus are there to run on."""
+    if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
+        raise RuntimeError("needs an X server and a session bus: run through scripts/with-xserver.sh")
+
+
+def scratch_folders(test):
+    """A temporary folder for one test, removed after it, holding data/,
+    cwd/ and home/; returns the folder and those three."""
+    work = tempfile.TemporaryDirectory(prefix="varnhlot3-e2e-")
+    test.addCleanup(work.cleanup)
+    folders = [os.path.join(work.name, d) for d in ("data", "cwd", "home")]
+    for d in folders:
+        os.mkdir(d)
+    return (work.name, *folders)
+
+
+def start_editor(test, tree, work, cwd, home):
+    """Connects test.x to the display and starts the editor (test.binary) in
+    `cwd` with `home`; on the way out the editor is ended and what it
+    printed shown."""
+    test.x = XDisplay()
+    test.addCleanup(test.x.close)
+    editor = EditorWindow(test.binary, test.x, tree, cwd, home, os.path.join(work, "editor.log"))
+
+    def stop():
+        output = editor.close()
+        if output.strip():
+            print(f"--- the editor's output:\n{output}", file=sys.stderr)
+    test.addCleanup(stop)
+    return editor
 
 
 def run_tests(test_class, description):

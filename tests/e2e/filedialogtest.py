@@ -9,13 +9,10 @@ Runs on the X server and session bus that scripts/with-xserver.sh provides:
 
 import os
 import subprocess
-import sys
-import tempfile
 import unittest
 
 from atspitree import AtspiTree
-from editorwindow import TITLE, EditorWindow, run_tests
-from xdisplay import XDisplay
+from editorwindow import TITLE, require_session, run_tests, scratch_folders, start_editor
 
 KEROSENE, PILLAR = 5, 9
 LABELS = {KEROSENE: "灯油", PILLAR: "コンクリート柱"}
@@ -30,30 +27,16 @@ class FileDialogTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-            raise RuntimeError("needs an X server and a session bus: run through scripts/with-xserver.sh")
+        require_session()
 
     def setUp(self):
-        work = tempfile.TemporaryDirectory(prefix="varnhlot3-e2e-")
-        self.addCleanup(work.cleanup)
-        self.data, cwd, home = (os.path.join(work.name, d) for d in ("data", "cwd", "home"))
-        for d in (self.data, cwd, home):
-            os.mkdir(d)
+        work, self.data, cwd, home = scratch_folders(self)
         # Names that share a beginning, so that the name box's completer
         # has a list to offer while one of them is typed.
         for name in ("stage-one.st2", "stage-two.st2"):
             with open(os.path.join(self.data, name), "wb") as f:
                 f.write(STAGE)
-        self.x = XDisplay()
-        self.addCleanup(self.x.close)
-        self.editor = EditorWindow(self.binary, self.x, AtspiTree(), cwd, home,
-                                   os.path.join(work.name, "editor.log"))
-        self.addCleanup(self._stop_editor)
-
-    def _stop_editor(self):
-        output = self.editor.close()
-        if output.strip():
-            print(f"--- the editor's output:\n{output}", file=sys.stderr)
+        self.editor = start_editor(self, AtspiTree(), work, cwd, home)
 
     def selected_chip_label(self):
         nodes = self.editor.accessible_nodes()

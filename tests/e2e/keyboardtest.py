@@ -10,13 +10,11 @@ Runs on the X server and session bus that scripts/with-xserver.sh provides:
 
 import os
 import subprocess
-import tempfile
 import unittest
 
 from atspitree import STATE_CHECKED, STATE_EDITABLE, STATE_READ_ONLY, AtspiEvents, AtspiParts
-from editorwindow import TITLE, EditorWindow, run_tests
+from editorwindow import TITLE, require_session, run_tests, scratch_folders, start_editor
 from editorwindowtest import read_file, stage_file
-from xdisplay import XDisplay
 
 CHIPS = ["GO!チップ", "ストーブ(消灯)", "ストーブ(点灯)", "氷チップ", "雪だるま",
          "灯油", "バネ", "湯たんぽ", "落下点", "コンクリート柱"]
@@ -28,18 +26,10 @@ class KeyboardTest(unittest.TestCase):
     tile_sheet = None
 
     def setUp(self):
-        if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-            raise RuntimeError("needs an X server and a session bus: run through scripts/with-xserver.sh")
-        work = tempfile.TemporaryDirectory(prefix="varnhlot3-keys-")
-        self.addCleanup(work.cleanup)
-        self.data, cwd, home = (os.path.join(work.name, d) for d in ("data", "cwd", "home"))
-        for d in (self.data, cwd, home):
-            os.mkdir(d)
-        self.x = XDisplay()
-        self.addCleanup(self.x.close)
+        require_session()
+        work, self.data, cwd, home = scratch_folders(self)
         self.atspi = AtspiParts()
-        self.editor = EditorWindow(self.binary, self.x, self.atspi, cwd, home, os.path.join(work.name, "editor.log"))
-        self.addCleanup(self.editor.close)
+        self.editor = start_editor(self, self.atspi, work, cwd, home)
         self.app = self.editor.wait(lambda: self.atspi.application(self.editor.process.pid),
                                     "the program's accessibility tree")
         # The pointer is put out of the way once; from here on only keys.

@@ -9,16 +9,12 @@ Runs on the X server and session bus that scripts/with-xserver.sh provides:
         --binary build/editor/varnhlot3 --tile-sheet resources/images/maptip.png [TestName...]
 """
 
-import os
-import sys
-import tempfile
 import unittest
 
 import dbus
 
 from atspitree import ACCESSIBLE, AtspiTree
-from editorwindow import TITLE, EditorWindow, run_tests
-from xdisplay import XDisplay
+from editorwindow import TITLE, require_session, run_tests, scratch_folders, start_editor
 
 STATE_ACTIVE = 1
 
@@ -50,25 +46,12 @@ class SecondaryWindowTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-            raise RuntimeError("needs an X server and a session bus: run through scripts/with-xserver.sh")
+        require_session()
 
     def setUp(self):
-        work = tempfile.TemporaryDirectory(prefix="varnhlot3-e2e-")
-        self.addCleanup(work.cleanup)
-        cwd, home = (os.path.join(work.name, d) for d in ("cwd", "home"))
-        for d in (cwd, home):
-            os.mkdir(d)
-        self.x = XDisplay()
-        self.addCleanup(self.x.close)
+        work, _, cwd, home = scratch_folders(self)
         self.tree = WindowTree()
-        self.editor = EditorWindow(self.binary, self.x, self.tree, cwd, home, os.path.join(work.name, "editor.log"))
-        self.addCleanup(self._stop_editor)
-
-    def _stop_editor(self):
-        output = self.editor.close()
-        if output.strip():
-            print(f"--- the editor's output:\n{output}", file=sys.stderr)
+        self.editor = start_editor(self, self.tree, work, cwd, home)
 
     def seen_windows(self):
         return self.tree.windows(self.editor.process.pid) or []

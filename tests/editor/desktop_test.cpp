@@ -35,10 +35,11 @@ namespace {
 
 struct ArgumentsRow {
     std::string name;
-    QStringList arguments; // after the program's name
-    int exitCode;          // -1: the editor starts
-    const char *output;    // the start of what is printed; nullptr: nothing
-    const char *stageFile; // absolute, or relative to the current folder; nullptr: none
+    QStringList arguments;      // after the program's name
+    int exitCode;               // -1: the editor starts
+    const char *output;         // the start of what is printed; nullptr: nothing
+    const char *stageFile;      // absolute, or relative to the current folder; nullptr: none
+    QStringList qtOptions = {}; // set aside for Qt, when the editor starts
 };
 
 void PrintTo(const ArgumentsRow &row, std::ostream *os)
@@ -73,6 +74,9 @@ TEST_P(CommandLineArguments, SayWhatTheProgramDoes)
         expected = row.stageFile[0] == '/' ? QString::fromUtf8(row.stageFile)
                                            : folder + u'/' + QString::fromUtf8(row.stageFile);
     EXPECT_EQ(result.stageFile, expected);
+    if (row.exitCode < 0) {
+        EXPECT_EQ(result.qtOptions, row.qtOptions);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,97 +99,58 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Qt's own options are set aside for Qt, wherever they stand, whatever the
 // program's own arguments around them.
-struct QtOptionsRow {
-    std::string name;
-    QStringList arguments; // after the program's name
-    int exitCode;          // -1: the editor starts
-    const char *output;    // the start of what is printed; nullptr: nothing
-    const char *stageFile; // relative to the current folder; nullptr: none
-    QStringList qtOptions;
-};
-
-void PrintTo(const QtOptionsRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
-
-class QtOptions : public ::testing::TestWithParam<QtOptionsRow>
-{
-};
-
-TEST_P(QtOptions, GoToQtAndLeaveTheRestToTheProgram)
-{
-    const QtOptionsRow &row = GetParam();
-    const QString folder = u"/home/user/stages"_s;
-    const CommandLine result = parseCommandLine(QStringList{u"varnhlot3"_s} + row.arguments, folder);
-
-    EXPECT_EQ(result.exitNow, row.exitCode >= 0);
-    if (row.exitCode >= 0) {
-        EXPECT_EQ(result.exitCode, row.exitCode);
-    }
-    if (row.output) {
-        EXPECT_TRUE(result.output.startsWith(QString::fromUtf8(row.output))) << result.output.toStdString();
-    } else {
-        EXPECT_TRUE(result.output.isEmpty()) << result.output.toStdString();
-    }
-    EXPECT_EQ(result.stageFile, row.stageFile ? folder + u'/' + QString::fromUtf8(row.stageFile) : QString());
-    if (row.exitCode < 0) {
-        EXPECT_EQ(result.qtOptions, row.qtOptions);
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Table, QtOptions,
+    QtOptions, CommandLineArguments,
     ::testing::Values(
-        QtOptionsRow{"StyleBeforeAFile",
+        ArgumentsRow{"StyleBeforeAFile",
                      {u"-style"_s, u"fusion"_s, u"ice3.st2"_s},
                      -1,
                      nullptr,
                      "ice3.st2",
                      {u"-style"_s, u"fusion"_s}},
-        QtOptionsRow{"StyleWithoutAFile", {u"-style=fusion"_s}, -1, nullptr, nullptr, {u"-style=fusion"_s}},
-        QtOptionsRow{
+        ArgumentsRow{"StyleWithoutAFile", {u"-style=fusion"_s}, -1, nullptr, nullptr, {u"-style=fusion"_s}},
+        ArgumentsRow{
             "TwoDashes", {u"--style"_s, u"fusion"_s}, -1, nullptr, nullptr, {u"--style"_s, u"fusion"_s}},
-        QtOptionsRow{
+        ArgumentsRow{
             "Platform", {u"-platform"_s, u"xcb"_s}, -1, nullptr, nullptr, {u"-platform"_s, u"xcb"_s}},
-        QtOptionsRow{"ReverseAfterAFile", {u"a.st2"_s, u"-reverse"_s}, -1, nullptr, "a.st2", {u"-reverse"_s}},
-        QtOptionsRow{"WindowTitle",
+        ArgumentsRow{"ReverseAfterAFile", {u"a.st2"_s, u"-reverse"_s}, -1, nullptr, "a.st2", {u"-reverse"_s}},
+        ArgumentsRow{"WindowTitle",
                      {u"-qwindowtitle"_s, u"X"_s, u"a.st2"_s},
                      -1,
                      nullptr,
                      "a.st2",
                      {u"-qwindowtitle"_s, u"X"_s}},
         // A value is Qt's too, even one that looks like the program's option.
-        QtOptionsRow{"ValueLikeAnOption",
+        ArgumentsRow{"ValueLikeAnOption",
                      {u"-qwindowtitle"_s, u"--help"_s},
                      -1,
                      nullptr,
                      nullptr,
                      {u"-qwindowtitle"_s, u"--help"_s}},
         // How a desktop that restores sessions starts the program again.
-        QtOptionsRow{"Session",
+        ArgumentsRow{"Session",
                      {u"-session"_s, u"10d2f3a_1234"_s, u"a.st2"_s},
                      -1,
                      nullptr,
                      "a.st2",
                      {u"-session"_s, u"10d2f3a_1234"_s}},
-        QtOptionsRow{"AfterDoubleDashAFile", {u"--"_s, u"-reverse"_s}, -1, nullptr, "-reverse", {}},
-        QtOptionsRow{
+        ArgumentsRow{"AfterDoubleDashAFile", {u"--"_s, u"-reverse"_s}, -1, nullptr, "-reverse", {}},
+        ArgumentsRow{
             "HelpAmongThem", {u"-style"_s, u"fusion"_s, u"--help"_s}, 0, "Usage: varnhlot3", nullptr, {}},
-        QtOptionsRow{"VersionAmongThem", {u"-reverse"_s, u"--version"_s}, 0, "varnhlot3 3.0\n", nullptr, {}},
-        QtOptionsRow{"WithoutItsValue",
+        ArgumentsRow{"VersionAmongThem", {u"-reverse"_s, u"--version"_s}, 0, "varnhlot3 3.0\n", nullptr, {}},
+        ArgumentsRow{"WithoutItsValue",
                      {u"a.st2"_s, u"-style"_s},
                      2,
                      "varnhlot3: option '-style' needs a value\n",
                      nullptr,
                      {}},
-        QtOptionsRow{"UnknownOptionAmongThem",
+        ArgumentsRow{"UnknownOptionAmongThem",
                      {u"-reverse"_s, u"-frobnicate"_s},
                      2,
                      "varnhlot3: Unknown option 'frobnicate'.\n",
                      nullptr,
                      {}},
-        QtOptionsRow{"TwoFilesAroundThem",
+        ArgumentsRow{"TwoFilesAroundThem",
                      {u"a.st2"_s, u"-reverse"_s, u"b.st2"_s},
                      2,
                      "varnhlot3: only one FILE",
