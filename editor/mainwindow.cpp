@@ -213,10 +213,8 @@ void MainWindow::runCommand(const std::function<void()> &command)
 {
     try {
         command();
-    } catch (const stage::StageError &error) {
-        m_errorDisplay->showError(error.message() + QLatin1Char('.'));
     } catch (const std::exception &error) {
-        m_errorDisplay->showError(QString::fromLocal8Bit(error.what()) + QLatin1Char('.'));
+        m_errorDisplay->showError(stage::errorBoxText(error));
     }
 }
 
@@ -310,6 +308,11 @@ void MainWindow::openStageFile(const QString &path)
 void MainWindow::loadStage(const QString &path)
 {
     m_document.open(path);
+    stageFileUsed(path);
+}
+
+void MainWindow::stageFileUsed(const QString &path)
+{
     m_openDialog->stageFileUsed(path);
     m_saveDialog->stageFileUsed(path);
 }
@@ -341,15 +344,15 @@ QString droppedStageFile(const QMimeData *data)
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!droppedStageFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    // What is dragged stays the same until it leaves: looked at once here,
+    // not on every move of the pointer.
+    m_dragIsStageFile = !droppedStageFile(event->mimeData()).isEmpty();
+    dragMoveEvent(event);
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!droppedStageFile(event->mimeData()).isEmpty())
+    if (m_dragIsStageFile)
         event->acceptProposedAction();
     else
         event->ignore();
@@ -374,8 +377,7 @@ void MainWindow::saveStage()
         saveStageAs();
     } else {
         m_document.saveAs(m_document.fileName());
-        m_openDialog->stageFileUsed(m_document.fileName());
-        m_saveDialog->stageFileUsed(m_document.fileName());
+        stageFileUsed(m_document.fileName());
     }
 }
 
@@ -383,8 +385,7 @@ void MainWindow::saveStageAs()
 {
     if (const std::optional<QString> path = m_saveDialog->execute()) {
         m_document.saveAs(*path);
-        m_openDialog->stageFileUsed(*path);
-        m_saveDialog->stageFileUsed(*path);
+        stageFileUsed(*path);
     }
 }
 

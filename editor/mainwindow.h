@@ -89,6 +89,8 @@ private:
     /// or 1), round at the ends, with the focus on its picture.
     void pickNextChip(int step);
     void loadStage(const QString &path);
+    /// Tells the file dialogs that the stage at `path` was opened or saved.
+    void stageFileUsed(const QString &path);
     /// Shows the document's file name in the path field, whole in its tool tip.
     void showFileName();
 
@@ -98,6 +100,7 @@ private:
     std::array<platform::PictureButton *, stage::kChipCount> m_palette{};
     QLabel *m_selectedChipLabel = nullptr;
     QLineEdit *m_pathField = nullptr;
+    bool m_dragIsStageFile = false; ///< what is being dragged over the window
 
     std::unique_ptr<FileDialog> m_openDialog;
     std::unique_ptr<FileDialog> m_saveDialog;

@@ -197,22 +197,11 @@ void MapView::focusOutEvent(QFocusEvent *event)
 void MapView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
 {
     QTableView::dataChanged(topLeft, bottomRight, roles);
-#if QT_CONFIG(accessibility)
     // The cell has a new name: say so for the cell itself, so that a screen
     // reader need not read the whole table again.
-    if (QAccessible::isActive()) {
-        QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
-        QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
-        for (int row = topLeft.row(); cells && row <= bottomRight.row(); ++row) {
-            for (int column = topLeft.column(); column <= bottomRight.column(); ++column) {
-                if (QAccessibleInterface *cell = cells->cellAt(row, column)) {
-                    QAccessibleEvent event(cell, QAccessible::NameChanged);
-                    QAccessible::updateAccessibility(&event);
-                }
-            }
-        }
-    }
-#endif
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
+        for (int column = topLeft.column(); column <= bottomRight.column(); ++column)
+            tellAboutCell(row, column, QAccessible::NameChanged);
 }
 
 void MapView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -237,15 +226,24 @@ void MapView::restoreCursor()
 
 void MapView::announceCursorCell()
 {
+    if (currentIndex().isValid())
+        tellAboutCell(currentIndex().row(), currentIndex().column(), QAccessible::Focus);
+}
+
+void MapView::tellAboutCell(int row, int column, QAccessible::Event type)
+{
 #if QT_CONFIG(accessibility)
-    if (!QAccessible::isActive() || !currentIndex().isValid())
+    if (!QAccessible::isActive())
         return;
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(this);
     QAccessibleTableInterface *cells = table ? table->tableInterface() : nullptr;
-    if (QAccessibleInterface *cell
-        = cells ? cells->cellAt(currentIndex().row(), currentIndex().column()) : nullptr) {
-        QAccessibleEvent event(cell, QAccessible::Focus);
+    if (QAccessibleInterface *cell = cells ? cells->cellAt(row, column) : nullptr) {
+        QAccessibleEvent event(cell, type);
         QAccessible::updateAccessibility(&event);
     }
+#else
+    Q_UNUSED(row);
+    Q_UNUSED(column);
+    Q_UNUSED(type);
 #endif
 }

@@ -3,6 +3,7 @@
 
 #include "platform/tilesheet.h"
 
+#include <QAccessible>
 #include <QPointF>
 #include <QTableView>
 
@@ -69,6 +70,8 @@ private:
     void restoreCursor();
     /// Tells assistive technology that the cursor's cell has the focus.
     void announceCursorCell();
+    /// Sends assistive technology `type` for one cell.
+    void tellAboutCell(int row, int column, QAccessible::Event type);
 
     platform::TileSheet m_tiles;
     bool m_leftPressed = false;

@@ -23,4 +23,12 @@ private:
     QString m_message;
 };
 
+/// What the error box says for a failed command: the stage error's own
+/// message, or any other failure's description, with a closing full stop.
+inline QString errorBoxText(const std::exception &error)
+{
+    const auto *stageError = dynamic_cast<const StageError *>(&error);
+    return (stageError ? stageError->message() : QString::fromLocal8Bit(error.what())) + QLatin1Char('.');
+}
+
 } // namespace stage

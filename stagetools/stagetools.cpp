@@ -48,10 +48,8 @@ StageRead readStageFile(const QString &path)
         stage::StageDocument document;
         document.open(path);
         read.grid = document.grid();
-    } catch (const stage::StageError &error) {
-        read.problem = path + QStringLiteral(": ") + error.message() + QLatin1Char('.');
     } catch (const std::exception &error) {
-        read.problem = path + QStringLiteral(": ") + QString::fromLocal8Bit(error.what()) + QLatin1Char('.');
+        read.problem = path + QStringLiteral(": ") + stage::errorBoxText(error);
     }
     return read;
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "bench/benchfolder.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
 #include "stage/stagegrid.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -17,17 +17,6 @@
 
 namespace {
 
-// Every file lives in one temporary folder for the whole run, removed at exit.
-QTemporaryDir &folder()
-{
-    static QTemporaryDir dir;
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        std::abort();
-    }
-    return dir;
-}
-
 stage::Grid defaultGrid()
 {
     stage::Grid grid{};
@@ -39,7 +28,7 @@ stage::Grid defaultGrid()
 const QString &stageFile()
 {
     static const QString path = [] {
-        const QString p = folder().filePath(QStringLiteral("default.st2"));
+        const QString p = benchFolder().filePath(QStringLiteral("default.st2"));
         stage::writeStage(defaultGrid(), p);
         return p;
     }();
@@ -49,7 +38,7 @@ const QString &stageFile()
 /// A 2 GiB file that is `head` and then a hole.
 QString sparseFile(const char *name, const QByteArray &head)
 {
-    const QString path = folder().filePath(QString::fromLatin1(name));
+    const QString path = benchFolder().filePath(QString::fromLatin1(name));
     const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0 || ::write(fd, head.constData(), static_cast<size_t>(head.size())) != head.size()
         || ::ftruncate(fd, off_t{2} << 30) != 0) {
@@ -153,7 +142,7 @@ BENCHMARK(LoadSparse2GiBAfterStage);
 void WriteStage(benchmark::State &state)
 {
     const stage::Grid grid = defaultGrid();
-    const QString path = folder().filePath(QStringLiteral("written.st2"));
+    const QString path = benchFolder().filePath(QStringLiteral("written.st2"));
     for (auto _ : state)
         stage::writeStage(grid, path);
 }
@@ -163,7 +152,7 @@ BENCHMARK(WriteStage);
 void PosixSafeWrite(benchmark::State &state)
 {
     const QByteArray line = stage::stageLine(defaultGrid());
-    const QByteArray target = QFile::encodeName(folder().filePath(QStringLiteral("posix.st2")));
+    const QByteArray target = QFile::encodeName(benchFolder().filePath(QStringLiteral("posix.st2")));
     const QByteArray temporary = target + ".tmp";
     for (auto _ : state) {
         const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -179,7 +168,7 @@ BENCHMARK(PosixSafeWrite);
 void PosixWrite(benchmark::State &state)
 {
     const QByteArray line = stage::stageLine(defaultGrid());
-    const QByteArray target = QFile::encodeName(folder().filePath(QStringLiteral("plain.st2")));
+    const QByteArray target = QFile::encodeName(benchFolder().filePath(QStringLiteral("plain.st2")));
     for (auto _ : state) {
         const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         benchmark::DoNotOptimize(::write(fd, line.constData(), static_cast<size_t>(line.size())));

@@ -7,9 +7,9 @@
 //   pictures, on the same stage's 440 x 440 map picture;
 // - RenderCommand: varnhlot3 --render, the editor's own program, which
 //   loads the widget libraries as well.
+#include "bench/benchfolder.h"
 #include <QByteArray>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -26,19 +26,9 @@ extern char **environ;
 
 namespace {
 
-QTemporaryDir &folder()
-{
-    static QTemporaryDir dir;
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        std::abort();
-    }
-    return dir;
-}
-
 std::string path(const char *name)
 {
-    return folder().filePath(QString::fromLatin1(name)).toStdString();
+    return benchFolder().filePath(QString::fromLatin1(name)).toStdString();
 }
 
 /// Runs a program to its end; its exit status, or -1.

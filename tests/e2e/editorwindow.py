@@ -140,6 +140,14 @@ class EditorWindow:
         self._x.key("Return")
         self.wait_gone(dialog)
 
+    def save_as(self, typed, path):
+        """Saves through 名前を付けて保存(A), typing `typed` into its name box;
+        returns the dialog's title and the bytes once `path` is written."""
+        self.file_command("a")
+        dialog = self.wait_for_dialog()
+        self.enter_file_name(dialog, typed)
+        return dialog.title, self.wait(lambda: read_file(path), f"{path} to be written")
+
     def cancel_dialog(self, dialog):
         """Cancels a file dialog with Escape. While the name box's completer
         list is open, the first Escape only closes the list."""
@@ -155,6 +163,15 @@ class EditorWindow:
     def accessible_nodes(self):
         app = self.wait(lambda: self._atspi.application(self.process.pid), "the program's accessibility tree")
         return self._atspi.nodes(app)
+
+
+def read_file(path):
+    """The bytes of the file at `path`, or None when there is none."""
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
 
 
 def require_session():

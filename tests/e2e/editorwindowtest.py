@@ -15,7 +15,7 @@ import tempfile
 import unittest
 
 from atspitree import AtspiTree
-from editorwindow import CELL, TITLE, EditorWindow, run_tests
+from editorwindow import CELL, TITLE, EditorWindow, read_file, run_tests
 from xdisplay import XDisplay, wait_until, wait_until_or_none
 
 EXIT_TIMEOUT = 20
@@ -62,13 +62,6 @@ def started_with(make_arguments, activate=True):
         return test
     return mark
 
-
-def read_file(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except FileNotFoundError:
-        return None
 
 
 def files_under(directory):
@@ -198,12 +191,9 @@ class EditorWindowTest(unittest.TestCase):
         for column, row in ((4, 7), (6, 7), (5, 6), (5, 8)):
             self.assertEqual(self.shown_code(column, row), ICE, f"neighbour ({column}, {row}) changed")
 
-        self.editor.file_command("a")
-        dialog = self.editor.wait_for_dialog()
-        self.assertEqual(dialog.title, "名前を付けて保存")
         path = os.path.join(self.data, "placed.st2")
-        self.editor.enter_file_name(dialog, path)
-        written = self.editor.wait(lambda: read_file(path), f"{path} to be written")
+        title, written = self.editor.save_as(path, path)
+        self.assertEqual(title, "名前を付けて保存")
         self.assertEqual(written, stage_file({(5, 7): KEROSENE}))
         self.assertEqual(self.path_field(), [""], "Save As changed the path field")
         self.assertEqual(files_under(self.cwd), [])
@@ -281,14 +271,11 @@ class EditorWindowTest(unittest.TestCase):
         self.wait_shows(5, 7, KEROSENE)
         self.editor.wait(lambda: self.path_field() == [os.path.join(self.data, "ice3.st2")], "the path field")
 
-        self.editor.file_command("a")
-        dialog = self.editor.wait_for_dialog()
-        self.assertEqual(dialog.title, "名前を付けて保存")
         # A bare name lands in the folder the dialog shows: the stage's, not
         # the one the program was started in.
-        self.editor.enter_file_name(dialog, "copy")
         path = os.path.join(self.data, "copy.st2")
-        written = self.editor.wait(lambda: read_file(path), f"{path} to be written")
+        title, written = self.editor.save_as("copy", path)
+        self.assertEqual(title, "名前を付けて保存")
         self.assertEqual(written, stage_file({(5, 7): KEROSENE}))
         self.assertEqual(files_under(self.cwd), [])
 

@@ -14,7 +14,7 @@ import unittest
 
 from atspitree import STATE_CHECKED, STATE_EDITABLE, STATE_READ_ONLY, AtspiEvents, AtspiParts
 from editorwindow import TITLE, require_session, run_tests, scratch_folders, start_editor
-from editorwindowtest import read_file, stage_file
+from editorwindowtest import stage_file
 
 CHIPS = ["GO!チップ", "ストーブ(消灯)", "ストーブ(点灯)", "氷チップ", "雪だるま",
          "灯油", "バネ", "湯たんぽ", "落下点", "コンクリート柱"]
@@ -112,12 +112,9 @@ class KeyboardTest(unittest.TestCase):
         self.press("Home Up Up Up Up Up Up Up Up Up Up", ("cell", CHIPS[SNOWMAN], 10, 0))
         self.press("Right space", ("cell", CHIPS[PILLAR], 10, 1))
 
-        self.editor.file_command("a")
-        dialog = self.editor.wait_for_dialog()
-        self.assertEqual(dialog.title, "名前を付けて保存")
         path = os.path.join(self.data, "keys.st2")
-        self.editor.enter_file_name(dialog, path)
-        written = self.editor.wait(lambda: read_file(path), f"{path} to be written")
+        title, written = self.editor.save_as(path, path)
+        self.assertEqual(title, "名前を付けて保存")
         self.assertEqual(len(written), 487)
         self.assertEqual(written, stage_file({(3, 2): STOVE_LIT, (20, 20): HOT_WATER_BOTTLE, (1, 10): PILLAR}))
 

@@ -5,7 +5,6 @@
 #include "mainwindowparts.h"
 #include "windowsupport.h"
 
-#include "platform/stageimage.h"
 #include "stage/chips.h"
 #include "stage/stagedocument.h"
 #include "tests/platform/mousesteps.h"
@@ -45,7 +44,7 @@ protected:
             QTest::keyClick(to, key, modifiers);
     }
 
-    QImage stagePicture() const { return platform::stageImage(window->document().grid(), map()->tiles()); }
+    QImage stagePicture() const { return ::stagePicture(window->document().grid()); }
 };
 
 TEST_F(Keyboard, TabGoesRoundTheMapThePaletteAtItsChosenChipAndThePathField)

@@ -3,7 +3,6 @@
 #include "mainwindowparts.h"
 #include "windowsupport.h"
 
-#include "platform/stageimage.h"
 #include "stage/stagedocument.h"
 #include "stage/stagefile.h"
 #include "tests/stage/stagetestdata.h"
@@ -57,7 +56,7 @@ TEST_F(EditorFixture, EveryCodeIsDrawnWithItsOwnPatternAsTheStagePictureHasIt)
         for (int c = 0; c < 22; ++c)
             ASSERT_EQ(cellOf(shown, c, r), sheetPattern(window->document().chipAt(c, r)))
                 << "cell " << c << ", " << r;
-    EXPECT_EQ(shown, platform::stageImage(window->document().grid(), windowparts::mapView(*window)->tiles()));
+    EXPECT_EQ(shown, stagePicture(window->document().grid()));
 }
 
 class CodesWithoutAPattern : public EditorFixture, public ::testing::WithParamInterface<int>
@@ -171,10 +170,7 @@ protected:
             .convertToFormat(QImage::Format_RGB32);
     }
 
-    QImage stagePicture() const
-    {
-        return platform::stageImage(window->document().grid(), windowparts::mapView(*window)->tiles());
-    }
+    QImage stagePicture() const { return ::stagePicture(window->document().grid()); }
 };
 
 TEST_P(ShownWindow, ShowsTheStageAndTheSelectedChipAfterEveryChange)

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "windowsupport.h"
 
+#include "stagetools/stagepicture.h"
+
+#include <algorithm>
+
 QImage sheetPattern(int code)
 {
     static const QImage sheet
@@ -21,4 +25,14 @@ bool cellIsBlack(const QImage &frame, int c, int r)
             if (cell.pixel(x, y) != qRgb(0, 0, 0))
                 return false;
     return true;
+}
+
+QImage stagePicture(const stage::Grid &grid)
+{
+    const stagetools::StagePicture picture = stagetools::stagePicture(grid, stagetools::kMapSide);
+    QImage image(picture.side, picture.side, QImage::Format_RGB32);
+    for (int y = 0; y < picture.side; ++y)
+        std::copy_n(&picture.pixels[static_cast<std::size_t>(y) * picture.side], picture.side,
+                    reinterpret_cast<std::uint32_t *>(image.scanLine(y)));
+    return image;
 }

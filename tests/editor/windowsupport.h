@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "stage/stagegrid.h"
+
 #include <QImage>
 
 /// Pattern `code` of the tile sheet, in RGB32: what a map cell showing
@@ -12,3 +14,7 @@ QImage cellOf(const QImage &frame, int c, int r);
 
 /// True when every pixel of cell (c, r) of `frame` is black.
 bool cellIsBlack(const QImage &frame, int c, int r);
+
+/// The stage's map as the picture commands draw it at 440 x 440, in RGB32:
+/// what the map view must show for `grid`.
+QImage stagePicture(const stage::Grid &grid);

@@ -35,14 +35,11 @@ mkdir -p "$system/mime/packages" "$system/applications"
 cp /usr/share/mime/packages/freedesktop.org.xml "$system/mime/packages/"
 
 # A user with nothing of their own, in no desktop session.
-mkdir -p "$work/home/.config" "$work/home/.local/share" "$work/home/.cache" "$work/xdg-config"
-export HOME="$work/home"
-export XDG_CONFIG_HOME="$HOME/.config"
-export XDG_DATA_HOME="$HOME/.local/share"
-export XDG_CACHE_HOME="$HOME/.cache"
+use_private_home
+mkdir -p "$work/xdg-config"
 export XDG_CONFIG_DIRS="$work/xdg-config"
 export XDG_DATA_DIRS="$prefix/share:$system"
-unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS XDG_MENU_PREFIX DESKTOP_SESSION DESKTOP \
+unset XDG_MENU_PREFIX DESKTOP_SESSION DESKTOP \
     KDE_FULL_SESSION KDE_SESSION_VERSION GNOME_DESKTOP_SESSION_ID MATE_DESKTOP_SESSION_ID LXQT_SESSION_CONFIG
 # gio looks at local files itself instead of asking a gvfs daemon.
 export GIO_USE_VFS=local

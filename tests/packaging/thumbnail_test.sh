@@ -52,15 +52,10 @@ tail -c +101 "$work/files/good.st2" >>"$work/files/broken.st2"
 
 # The user, the file manager and the session bus know only the temporary
 # prefix; dbus-daemon hands this environment to the tumblerd it starts.
-mkdir -p "$work/home/.cache" "$work/home/.config" "$work/home/.local/share"
-export HOME="$work/home"
-export XDG_CACHE_HOME="$HOME/.cache"
-export XDG_CONFIG_HOME="$HOME/.config"
-export XDG_DATA_HOME="$HOME/.local/share"
+use_private_home
 export XDG_DATA_DIRS="$prefix/share:/usr/share"
 export PATH="$prefix/bin:$PATH"
 export GIO_USE_VFS=local
-unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 
 uri() { echo "file://$work/files/$1"; }
 cached() { # the normal-size thumbnail a file manager looks for

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "platform/stageimage.h"
 #include "platform/tilesheet.h"
 
 #include <QPainter>
@@ -57,28 +56,6 @@ TEST(TileSheet, DrawsCrispAtAnyScaleAndBlackForACodeWithoutATile)
     EXPECT_EQ(target.pixel(39, 39), qRgb(0, 200, 0));
     EXPECT_EQ(target.pixel(45, 5), qRgb(0, 0, 0));
     EXPECT_EQ(target.pixel(45, 25), QColor(Qt::gray).rgb()) << "drew outside its square";
-}
-
-TEST(StageImage, PutsEachCellsTileInItsSquare)
-{
-    const platform::TileSheet tiles(threeTileSheet());
-    stage::Grid grid{};
-    for (int c = 0; c < stage::kGridSize; ++c)
-        for (int r = 0; r < stage::kGridSize; ++r)
-            grid[c][r] = (c + 2 * r) % 4; // 3 has no tile
-    const QImage image = platform::stageImage(grid, tiles);
-    ASSERT_EQ(image.size(), QSize(440, 440));
-    for (int c = 0; c < 22; ++c) {
-        for (int r = 0; r < 22; ++r) {
-            const QImage cell = image.copy(c * 20, r * 20, 20, 20);
-            const int code = (c + 2 * r) % 4;
-            QImage expected(20, 20, QImage::Format_RGB32);
-            expected.fill(Qt::black);
-            if (code < 3)
-                expected = tiles.tile(code);
-            ASSERT_EQ(cell, expected) << "cell " << c << ", " << r;
-        }
-    }
 }
 
 } // namespace

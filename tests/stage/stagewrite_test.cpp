@@ -344,7 +344,9 @@ void PrintTo(const UnprivilegedRow &row, std::ostream *out)
     *out << row.name;
 }
 
-class StageWriteUnprivileged : public testing::TestWithParam<UnprivilegedRow>
+/// A table of saves into `m_folder`, a folder the unprivileged user can
+/// reach, whose mode each row sets.
+template <class Row> class SharedFolderTest : public testing::TestWithParam<Row>
 {
 protected:
     void SetUp() override
@@ -356,16 +358,22 @@ protected:
         ASSERT_TRUE(QDir().mkdir(m_folder));
     }
 
-    void TearDown() override
-    {
-        // Lets the temporary folder be removed, also by a user who is not root.
-        if (GetParam().folderAttributes != 0)
-            setAttributes(m_folder, 0);
-        ::chmod(QFile::encodeName(m_folder).constData(), 0755);
-    }
+    // Lets the temporary folder be removed, also by a user who is not root.
+    void TearDown() override { ::chmod(QFile::encodeName(m_folder).constData(), 0755); }
 
     QTemporaryDir m_dir;
     QString m_folder;
+};
+
+class StageWriteUnprivileged : public SharedFolderTest<UnprivilegedRow>
+{
+protected:
+    void TearDown() override
+    {
+        if (GetParam().folderAttributes != 0)
+            setAttributes(m_folder, 0);
+        SharedFolderTest::TearDown();
+    }
 };
 
 TEST_P(StageWriteUnprivileged, SavesWhatTheUserMayWrite)
@@ -449,22 +457,7 @@ void PrintTo(const NoFileRow &row, std::ostream *out)
     *out << row.name;
 }
 
-class StageWriteNoFile : public testing::TestWithParam<NoFileRow>
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
-        m_folder = m_dir.filePath(QStringLiteral("shared"));
-        ASSERT_TRUE(QDir().mkdir(m_folder));
-    }
-
-    void TearDown() override { ::chmod(QFile::encodeName(m_folder).constData(), 0755); }
-
-    QTemporaryDir m_dir;
-    QString m_folder;
-};
+using StageWriteNoFile = SharedFolderTest<NoFileRow>;
 
 /// What stands at `path`, as `ls -l` names it, with a link's target.
 std::string kindOf(const QString &path)
