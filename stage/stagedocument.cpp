@@ -48,12 +48,13 @@ void StageDocument::reset()
 
 void StageDocument::open(const QString &path)
 {
-    // Parsed into a copy, handed over only when every cell is good.
-    const QByteArray text = loadStageText(path);
-    Grid grid = m_grid;
-    parseStageText(text, grid);
+    // Read whole first, handed over only when every cell is good. The spare
+    // column and row are not the file's: they keep what they hold.
+    const Grid read = readStage(path);
     beginResetModel();
-    m_grid = grid;
+    for (int column = 0; column < kStageSize; ++column)
+        for (int row = 0; row < kStageSize; ++row)
+            m_grid[column][row] = read[column][row];
     endResetModel();
     selectChip(0);
     setFileName(path);

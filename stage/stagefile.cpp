@@ -2,6 +2,7 @@
 #include "stage/stagefile.h"
 
 #include "stage/cp932.h"
+#include "stage/filename.h"
 #include "stage/stageerror.h"
 
 #include <QFile>
@@ -87,7 +88,7 @@ bool folderKeepsItsNames(const QByteArray &target)
     Q_UNUSED(target);
     return false;
 #else
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath());
+    const QByteArray folder = encodeFileName(QFileInfo(decodeFileName(target)).absolutePath());
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -186,7 +187,7 @@ QByteArray stageLine(const Grid &grid)
 void writeStage(const Grid &grid, const QString &path)
 {
     const QByteArray line = stageLine(grid);
-    const QByteArray target = QFile::encodeName(fileBehindLinks(path));
+    const QByteArray target = encodeFileName(fileBehindLinks(path));
     struct stat existing {
     };
     const bool exists = ::stat(target.constData(), &existing) == 0;
@@ -239,7 +240,7 @@ QByteArray loadStageText(const QString &path)
     // until something opens it for writing, which may be never. What was
     // opened is then judged by its descriptor: a look at the path first
     // could see another file than the one opened.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throwCannotOpen(path);
     // Pipes, sockets, devices and folders are no stage: reading them may
@@ -261,6 +262,13 @@ QByteArray loadStageText(const QString &path)
     if (file.error() != QFileDevice::NoError)
         throwCannotOpen(path);
     return normaliseLines(head);
+}
+
+Grid readStage(const QString &path)
+{
+    Grid grid{};
+    parseStageText(loadStageText(path), grid);
+    return grid;
 }
 
 void parseStageText(QByteArrayView text, Grid &grid)

@@ -44,6 +44,12 @@ QByteArray loadStageText(const QString &path);
 /// The line-end normalisation of loadStageText, on bytes already read.
 QByteArray normaliseLines(QByteArrayView bytes);
 
+/// Reads the stage file at `path`: loadStageText(), then parseStageText()
+/// into a grid whose spare column and row are 0. The one reader of stage
+/// files: the editor's Open and the command-line tools all come here.
+/// Throws StageError as those two do.
+Grid readStage(const QString &path);
+
 /// Parses a loaded text into the stage cells of `grid`. The text is decoded
 /// from CP932 by decodeCp932() (bytes that are no character become U+FFFD);
 /// character k (from 1) is the cell ((k-1) mod 22, (k-1) div 22) and must

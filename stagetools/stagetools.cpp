@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "stagetools/stagetools.h"
 
-#include "stage/stagedocument.h"
+#include "stage/stagefile.h"
 #include "stage/stageerror.h"
 #include "stagetools/pngfile.h"
 #include "stagetools/stagepicture.h"
@@ -44,10 +44,8 @@ StageRead readStageFile(const QString &path)
 {
     StageRead read;
     try {
-        // The Open command's own steps: the same refusals, the same texts.
-        stage::StageDocument document;
-        document.open(path);
-        read.grid = document.grid();
+        // The Open command's own reader: the same refusals, the same texts.
+        read.grid = stage::readStage(path);
     } catch (const std::exception &error) {
         read.problem = path + QStringLiteral(": ") + stage::errorBoxText(error);
     }
