@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "stagetools/stagetools.h"
 
-#include "stage/stagefile.h"
 #include "stage/stageerror.h"
+#include "stage/stagefile.h"
 #include "stagetools/pngfile.h"
 #include "stagetools/stagepicture.h"
 
