@@ -90,6 +90,18 @@ AboutBox::AboutBox(QWidget *parent)
     m_mailLink->setTextColor(blue);
     m_mailLink->setExecutable(true);
 
+    // A screen reader reads a dialog's loose labels as it opens, but passes
+    // over those of fewer than three words, as each line here is but the
+    // notice; and it reads a name only once. So the lines that make one
+    // statement share one name: the program's name with its version, and
+    // the maker with the two addresses.
+    const QString program = QStringLiteral("The ペルモア Varnholt Version 3.0");
+    const QString maker = QStringList{notice(), webAddress(), mailAddress()}.join(QLatin1Char(' '));
+    for (const char *name : {"Label1", "Label2", "Version"})
+        m_panel->findChild<QLabel *>(QString::fromLatin1(name))->setAccessibleName(program);
+    for (const char *name : {"Copyright", "URLLabel1", "URLLabel2"})
+        m_panel->findChild<QLabel *>(QString::fromLatin1(name))->setAccessibleName(maker);
+
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setGeometry(55, 220, 75, 25);

@@ -3,13 +3,14 @@
 
 #include "dialogs/aboutbox.h"
 #include "dialogs/readmewindow.h"
+#include "editor/announcer.h"
+#include "editor/chippalette.h"
 #include "editor/errordisplay.h"
 #include "editor/mapview.h"
 #include "editor/pathfield.h"
 #include "editor/stagefiledialog.h"
 #include "platform/formstyle.h"
 #include "platform/panel.h"
-#include "platform/picturebutton.h"
 #include "stage/chips.h"
 #include "stage/stageerror.h"
 
@@ -18,16 +19,12 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -36,23 +33,8 @@ constexpr int kMapPixels = stage::kStageSize * kCellPixels; // 440
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
 
-// Where each palette picture sits in its group box, by chip code.
-constexpr std::array<QPoint, stage::kChipCount> kPalettePlaces = {{
-    {24, 24},
-    {56, 24},
-    {88, 24},
-    {120, 24},
-    {152, 24},
-    {24, 64},
-    {56, 64},
-    {88, 64},
-    {120, 64},
-    {152, 64},
-}};
-
-QGroupBox *makeGroupBox(const QString &caption, const QRect &geometry, QWidget *parent, const char *name)
+QGroupBox *placeGroupBox(QGroupBox *box, const QRect &geometry, const char *name)
 {
-    auto *box = new QGroupBox(caption, parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setGeometry(geometry);
     platform::setWidgetColors(box, kBlack, kWhite);
@@ -64,6 +46,11 @@ QGroupBox *makeGroupBox(const QString &caption, const QRect &geometry, QWidget *
                        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
                        " left: 7px; top: 0px; padding: 0px 1px; }"));
     return box;
+}
+
+QGroupBox *makeGroupBox(const QString &caption, const QRect &geometry, QWidget *parent, const char *name)
+{
+    return placeGroupBox(new QGroupBox(caption, parent), geometry, name);
 }
 
 } // namespace
@@ -109,10 +96,13 @@ void MainWindow::buildControls()
     m_mapView->setAccessibleName(QStringLiteral("ステージのマップ"));
     m_mapView->setAccessibleDescription(QStringLiteral(
         "クリックしたマス、または矢印キーで選んでスペースキーを押したマスに選択中のチップを置きます"));
-    connect(m_mapView, &MapView::clickedAt, this, &MainWindow::placeChipAt);
-    connect(m_mapView, &MapView::placeRequested, this,
-            [this](int column, int row) { m_document.placeSelectedChip(column, row); });
-    connect(m_mapView, &MapView::chipRequested, &m_document, &stage::StageDocument::selectChip);
+    connect(m_mapView, &MapView::placeRequested, this, &MainWindow::placeChip);
+    // On the map the focus stays on its cell: the pick is said.
+    connect(m_mapView, &MapView::chipRequested, this, [this](std::int32_t code) {
+        m_document.selectChip(code);
+        m_announcer->say(pickedMessage(code));
+    });
+    m_announcer = new Announcer(client);
 
     auto *sidePanel = new platform::Panel(QStringLiteral("Panel1"), client);
     sidePanel->setObjectName(QStringLiteral("sidePanel"));
@@ -124,22 +114,11 @@ void MainWindow::buildControls()
     logo->setGeometry(56, 376, 100, 48);
     logo->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
 
-    QGroupBox *paletteBox
-        = makeGroupBox(QStringLiteral("チップリスト"), QRect(1, 1, 197, 104), sidePanel, "paletteBox");
-    for (int code = 0; code < stage::kChipCount; ++code) {
-        // The palette shows each chip as the map does.
-        auto *picture
-            = new platform::PictureButton(QPixmap::fromImage(m_mapView->tiles().tile(code)), paletteBox);
-        picture->setObjectName(QStringLiteral("chipButton%1").arg(code));
-        picture->setGeometry(QRect(kPalettePlaces[code], QSize(kCellPixels, kCellPixels)));
-        picture->setToolTip(stage::chipName(code));
-        picture->setAccessibleName(stage::chipName(code));
-        // Not the tool tip, which repeats the name: the key that picks it.
-        picture->setAccessibleDescription(QStringLiteral("数字キー%1").arg(code));
-        picture->installEventFilter(this);
-        connect(picture, &QAbstractButton::clicked, this, [this, code] { m_document.selectChip(code); });
-        m_palette[static_cast<std::size_t>(code)] = picture;
-    }
+    m_palette = new ChipPalette(QStringLiteral("チップリスト"), m_mapView->tiles(), sidePanel);
+    placeGroupBox(m_palette, QRect(1, 1, 197, 104), "paletteBox");
+    // In the palette the focus moves to the picked chip, which a screen
+    // reader reads.
+    connect(m_palette, &ChipPalette::chipPicked, &m_document, &stage::StageDocument::selectChip);
 
     QGroupBox *selectedBox = makeGroupBox(QStringLiteral("選択中のチップ"), QRect(1, 105, 197, 40), sidePanel,
                                           "selectedChipBox");
@@ -227,71 +206,21 @@ void MainWindow::showSelectedChip()
         m_selectedChipLabel->setText(stage::chipName(selected));
         m_selectedChipLabel->adjustSize();
     }
-    for (int code = 0; code < stage::kChipCount; ++code) {
-        platform::PictureButton *picture = m_palette[static_cast<std::size_t>(code)];
-        const bool chosen = code == selected;
-        // Only one picture of the palette is a stop for Tab: the chosen one,
-        // as in any group of radio buttons.
-        picture->setFocusPolicy(chosen ? Qt::TabFocus : Qt::NoFocus);
-        if (picture->isChecked() != chosen) {
-            // Exclusive buttons refuse to be unchecked by themselves.
-            picture->setAutoExclusive(false);
-            picture->setChecked(chosen);
-            picture->setAutoExclusive(true);
-        }
-    }
-    // The focus in the palette follows the pick.
-    const bool paletteHasFocus = std::any_of(m_palette.begin(), m_palette.end(),
-                                             [](const QWidget *picture) { return picture->hasFocus(); });
-    if (paletteHasFocus && stage::isChipCode(selected))
-        m_palette[static_cast<std::size_t>(selected)]->setFocus(Qt::TabFocusReason);
+    m_palette->showChip(selected);
 }
 
-void MainWindow::pickNextChip(int step)
+void MainWindow::placeChip(int column, int row)
 {
-    const std::int32_t selected = m_document.selectedChip();
-    const int from = stage::isChipCode(selected) ? selected : 0;
-    m_document.selectChip((from + step + stage::kChipCount) % stage::kChipCount);
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress
-        && std::find(m_palette.begin(), m_palette.end(), watched) != m_palette.end()) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (const int code = chipCodeForKey(key); code >= 0) {
-            m_document.selectChip(code);
-            return true;
-        }
-        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
-            switch (key->key()) {
-            case Qt::Key_Left:
-            case Qt::Key_Up: pickNextChip(-1); return true;
-            case Qt::Key_Right:
-            case Qt::Key_Down: pickNextChip(1); return true;
-            default: break;
-            }
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::placeChipAt(QPointF pos)
-{
-    // The click's own position, in the view's coordinates: right whatever
-    // the window's frame, menu bar or scale.
-    const double x = std::floor(pos.x());
-    const double y = std::floor(pos.y());
-    // Bounds checked before the conversion to int, which is undefined for
-    // values an int cannot hold (and NaN fails every comparison).
-    if (!(x >= 0 && y >= 0 && x < kMapPixels && y < kMapPixels))
-        return;
-    m_document.placeSelectedChip(static_cast<int>(x) / kCellPixels, static_cast<int>(y) / kCellPixels);
+    // Said only for a cell of the stage, the only cells the document fills.
+    m_document.placeSelectedChip(column, row);
+    if (stage::isStageCell(column, row))
+        m_announcer->say(placedMessage(m_document.selectedChip(), column, row));
 }
 
 void MainWindow::newStage()
 {
     m_document.reset();
+    m_announcer->say(newStageMessage());
 }
 
 void MainWindow::openStage()
@@ -309,6 +238,7 @@ void MainWindow::loadStage(const QString &path)
 {
     m_document.open(path);
     stageFileUsed(path);
+    m_announcer->say(openedStageMessage());
 }
 
 void MainWindow::stageFileUsed(const QString &path)

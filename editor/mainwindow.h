@@ -5,30 +5,26 @@
 #include "stage/stagedocument.h"
 
 #include <QMainWindow>
-#include <QPointF>
-
-#include <array>
 
 #include <functional>
 #include <memory>
 
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class AboutBox;
+class Announcer;
+class ChipPalette;
 class ErrorDisplay;
 class FileDialog;
 class MapView;
 class ReadMeWindow;
 
-namespace platform {
-class PictureButton;
-}
-
 /// The main window: the map view, the chip palette, the selected chip, the
 /// path field and the menu. It wires them to the stage document it owns;
 /// each of them follows the document's own announcements of what changed.
+/// What a placement, a pick on the map, New or Open did is also said to a
+/// screen reader, through one announcer.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -68,9 +64,6 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    // Digit keys pick a chip while the palette has the focus; the arrow keys
-    // move through it, picking as they go.
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -80,14 +73,10 @@ private:
     /// Runs a menu command; the one place its errors are caught and shown.
     void runCommand(const std::function<void()> &command);
 
-    /// Places the selected chip in the cell under `pos`, a point in the map
-    /// view's own coordinates.
-    void placeChipAt(QPointF pos);
+    /// Places the selected chip in a cell, by click or key.
+    void placeChip(int column, int row);
     /// The label and the palette show the document's selected chip.
     void showSelectedChip();
-    /// Picks the chip next to the selected one in the palette (`step` -1
-    /// or 1), round at the ends, with the focus on its picture.
-    void pickNextChip(int step);
     void loadStage(const QString &path);
     /// Tells the file dialogs that the stage at `path` was opened or saved.
     void stageFileUsed(const QString &path);
@@ -97,7 +86,8 @@ private:
     stage::StageDocument m_document;
 
     MapView *m_mapView = nullptr;
-    std::array<platform::PictureButton *, stage::kChipCount> m_palette{};
+    ChipPalette *m_palette = nullptr;
+    Announcer *m_announcer = nullptr;
     QLabel *m_selectedChipLabel = nullptr;
     QLineEdit *m_pathField = nullptr;
     bool m_dragIsStageFile = false; ///< what is being dragged over the window

@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -81,6 +82,8 @@ MapView::MapView(stage::StageDocument *document, QWidget *parent) : QTableView(p
     setItemDelegate(new CellPainter(this));
     // Every cell covers its square: nothing to clear first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // A picture of the stage, not text: never mirrored.
+    setLayoutDirection(Qt::LeftToRight);
     setModel(document);
     setCurrentIndex(model()->index(0, 0));
     // After the view and its selection have dropped the old stage's cells.
@@ -100,12 +103,18 @@ void MapView::mouseReleaseEvent(QMouseEvent *event)
         m_leftPressed = false;
         // Compared unrounded: with fractional scaling a release at 439.6 is
         // on the last pixel and one at -0.3 is outside, which rounding to a
-        // whole point would turn the other way round.
+        // whole point would turn the other way round. Inside, the position
+        // is not negative, so the conversion to int rounds down.
         const QPointF pos = event->position();
         const int width = kCellPixels * model()->columnCount();
         const int height = kCellPixels * model()->rowCount();
-        if (pos.x() >= 0 && pos.y() >= 0 && pos.x() < width && pos.y() < height)
-            emit clickedAt(pos);
+        if (pos.x() >= 0 && pos.y() >= 0 && pos.x() < width && pos.y() < height) {
+            const int column = static_cast<int>(pos.x()) / kCellPixels;
+            const int row = static_cast<int>(pos.y()) / kCellPixels;
+            // The keys go on from the clicked cell.
+            moveCursor(model()->index(row, column));
+            emit placeRequested(column, row);
+        }
     }
     event->accept();
 }
@@ -213,15 +222,32 @@ void MapView::currentChanged(const QModelIndex &current, const QModelIndex &prev
     }
 }
 
+void MapView::moveCursor(const QModelIndex &index)
+{
+    if (hasFocus()) {
+        // Qt tells assistive technology that the cell has the focus, once.
+        setCurrentIndex(index);
+        return;
+    }
+    // Qt would say so whether the map has the focus or not, and a screen
+    // reader would read a cell of the map while the user is elsewhere.
+    const QModelIndex previous = currentIndex();
+    {
+        const QSignalBlocker quiet(selectionModel());
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
+    m_cursorRow = index.row();
+    m_cursorColumn = index.column();
+    if (previous.isValid())
+        update(previous);
+    update(index);
+}
+
 void MapView::restoreCursor()
 {
-    const int row = m_cursorRow;
-    const int column = m_cursorColumn;
-    setCurrentIndex(model()->index(row, column));
-    // A whole new stage: a screen reader reads the cell under the cursor
-    // again, as it does when the cursor moves.
-    if (hasFocus())
-        announceCursorCell();
+    // A whole new stage: while the map has the focus, a screen reader reads
+    // the cell under the cursor again, as it does when the cursor moves.
+    moveCursor(model()->index(m_cursorRow, m_cursorColumn));
 }
 
 void MapView::announceCursorCell()

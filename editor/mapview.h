@@ -4,7 +4,6 @@
 #include "platform/tilesheet.h"
 
 #include <QAccessible>
-#include <QPointF>
 #include <QTableView>
 
 #include <cstdint>
@@ -17,15 +16,20 @@ class StageDocument;
 /// a table view of the stage document. It repaints a cell when the
 /// document announces that the cell changed, and all of it for a new stage.
 ///
-/// With the mouse: a left click (press and release on the map) reports
-/// where it was released. With the keyboard, once Tab has brought the focus
-/// here: the arrow keys move a cell cursor (Home/End to the row's ends,
-/// Ctrl+Home/Ctrl+End to the corners), Space or Return asks to place the
-/// selected chip at the cursor, a digit asks to pick that chip. The cursor
-/// shows only while the focus came from the keyboard.
+/// With the mouse: a left click (press and release on the map) asks to
+/// place the selected chip in the cell where the button was released, and
+/// the cell cursor goes there too. With the keyboard, once Tab has brought
+/// the focus here: the arrow keys move the cursor (Home/End to the row's
+/// ends, Ctrl+Home/Ctrl+End to the corners), Space or Return asks to place
+/// the selected chip at the cursor, a digit asks to pick that chip. The
+/// cursor shows only while the focus came from the keyboard.
+///
+/// The map is a picture of the stage: column 0 is on the left also in a
+/// right-to-left layout, as in the stage file.
 ///
 /// To assistive technology it is a table whose cells are named by their
-/// chips, with the row and column in each cell's description.
+/// chips, with the row and column in each cell's description. It is told
+/// that a cell has the focus only while the map has it.
 class MapView : public QTableView
 {
     Q_OBJECT
@@ -43,10 +47,7 @@ public:
     bool showsCursor() const { return m_showCursor && hasFocus(); }
 
 signals:
-    /// A left-button click on the map; `pos` is where the button was
-    /// released, in the map's own coordinates.
-    void clickedAt(QPointF pos);
-    /// Space or Return on the cell cursor.
+    /// A left-button click on a cell, or Space or Return on the cursor.
     void placeRequested(int column, int row);
     /// A digit key: the chip with that code.
     void chipRequested(std::int32_t code);
@@ -66,6 +67,9 @@ protected:
 
 private:
     void showCursor();
+    /// Moves the cursor to `index`; assistive technology hears of it only
+    /// while the map has the focus.
+    void moveCursor(const QModelIndex &index);
     /// Puts the cursor back where it was before a new stage.
     void restoreCursor();
     /// Tells assistive technology that the cursor's cell has the focus.

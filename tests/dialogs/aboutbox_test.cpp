@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -316,6 +317,40 @@ TEST(AboutBox, BothLinksOpenThroughTheBoxsOpener)
     pressBoth();
     EXPECT_EQ(recorder.opened.size(), 2u);
     EXPECT_EQ(desktop.opened.size(), 5u) << "an empty opener puts the desktop back";
+}
+
+// A screen reader reads a dialog's loose labels as it opens, top to bottom,
+// each name once, passing over those of fewer than three words (Orca's
+// rule). Read that way, the box says all of its text.
+TEST(AboutBox, AScreenReaderReadsAllItsTextAsItOpens)
+{
+    AboutBox box;
+    QList<QLabel *> labels;
+    for (QLabel *label : box.findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+            labels << label;
+    ASSERT_EQ(labels.size(), 6);
+    std::sort(labels.begin(), labels.end(), [](const QLabel *a, const QLabel *b) { return a->y() < b->y(); });
+
+    QStringList read;
+    for (const QLabel *label : labels) {
+        const QString name = label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
+        if (name.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() >= 3 && !read.contains(name))
+            read << name;
+    }
+    const QString said = read.join(QLatin1Char(' '));
+    qsizetype from = 0;
+    for (const QLabel *label : labels) {
+        // Every line, in the order shown, and nothing a line does not show.
+        const qsizetype at = said.indexOf(label->text(), from);
+        EXPECT_GE(at, from) << label->objectName().toStdString()
+                            << " is not read in its place: " << said.toStdString();
+        from = at + label->text().size();
+    }
+    QStringList texts;
+    for (const QLabel *label : labels)
+        texts << label->text();
+    EXPECT_EQ(said, texts.join(QLatin1Char(' ')));
 }
 
 } // namespace

@@ -63,7 +63,9 @@ TEST(ReadMeForm, TextCoversWhatTheUserNeeds)
     for (const char *phrase :
          {".st2", "チップリスト", "選択中のチップ", "ファイル(F)", "新規作成(N)", "開く(O)", "上書き保存(S)",
           "名前を付けて保存(A)", "終了(X)", "その他(O)", "ReadMe(R)", "バージョン情報(V)", "ベストスコア",
-          "varnhlot3 ファイル名.st2", "ダブルクリック", "ドロップ"}) {
+          "varnhlot3 ファイル名.st2", "ダブルクリック", "ドロップ",
+          // The keys, for a user without a mouse.
+          "Tab キー", "矢印キー", "Home キー", "End キー", "スペースキー", "Enter キー", "数字キー"}) {
         SCOPED_TRACE(phrase);
         EXPECT_TRUE(text.contains(QString::fromUtf8(phrase)));
     }

@@ -5,18 +5,24 @@
 #include "mainwindowparts.h"
 #include "windowsupport.h"
 
+#include "editor/announcer.h"
 #include "stage/chips.h"
 #include "stage/stagedocument.h"
 #include "tests/platform/mousesteps.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -167,14 +173,11 @@ TEST_F(Keyboard, TheCursorStaysWhereItWasThroughANewStage)
     EXPECT_EQ(cursor(), QPoint(20, 1));
 }
 
-TEST_F(Keyboard, ArrowsAndDigitsPickInThePaletteRoundAtTheEnds)
+TEST_F(Keyboard, DigitsPickInThePaletteAndTheFocusFollows)
 {
     QTest::keyClick(map(), Qt::Key_Tab);
-    const std::vector<std::pair<Qt::Key, int>> steps = {
-        {Qt::Key_Left, 9}, {Qt::Key_Right, 0}, {Qt::Key_Down, 1}, {Qt::Key_Up, 0},
-        {Qt::Key_7, 7},    {Qt::Key_Right, 8}, {Qt::Key_0, 0},
-    };
-    for (const auto &[key, code] : steps) {
+    for (const auto &[key, code] :
+         std::vector<std::pair<Qt::Key, int>>{{Qt::Key_7, 7}, {Qt::Key_0, 0}, {Qt::Key_9, 9}}) {
         QTest::keyClick(QApplication::focusWidget(), key);
         EXPECT_EQ(window->document().selectedChip(), code);
         EXPECT_EQ(QApplication::focusWidget(), windowparts::palettePicture(*window, code));
@@ -182,8 +185,129 @@ TEST_F(Keyboard, ArrowsAndDigitsPickInThePaletteRoundAtTheEnds)
         EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), stage::chipName(code));
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    EXPECT_EQ(window->document().selectedChip(), 0);
+    EXPECT_EQ(window->document().selectedChip(), 9);
     EXPECT_EQ(window->document().grid(), stage::StageDocument().grid());
+}
+
+// The palette as drawn: two rows of five.
+//   0 1 2 3 4
+//   5 6 7 8 9
+struct PaletteArrow {
+    Qt::Key key;
+    const char *name;
+    std::array<int, 10> to; // the chip picked from chip 0, 1, ... 9
+};
+
+const std::array<PaletteArrow, 4> kPaletteArrows = {{
+    // Along the row, on to the next row at its end, round at the ends.
+    {Qt::Key_Left, "Left", {9, 0, 1, 2, 3, 4, 5, 6, 7, 8}},
+    {Qt::Key_Right, "Right", {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}},
+    // To the chip drawn above or below; with two rows, the other row.
+    {Qt::Key_Up, "Up", {5, 6, 7, 8, 9, 0, 1, 2, 3, 4}},
+    {Qt::Key_Down, "Down", {5, 6, 7, 8, 9, 0, 1, 2, 3, 4}},
+}};
+
+class PaletteArrows : public Keyboard, public ::testing::WithParamInterface<std::tuple<int, int>>
+{
+};
+
+TEST_P(PaletteArrows, PickTheChipDrawnThatWay)
+{
+    const auto [from, arrow] = GetParam();
+    const PaletteArrow &row = kPaletteArrows[static_cast<std::size_t>(arrow)];
+    const int to = row.to[static_cast<std::size_t>(from)];
+    pick(from);
+    QTest::keyClick(map(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), windowparts::palettePicture(*window, from));
+
+    QTest::keyClick(QApplication::focusWidget(), row.key);
+    EXPECT_EQ(window->document().selectedChip(), to);
+    EXPECT_EQ(QApplication::focusWidget(), windowparts::palettePicture(*window, to));
+    EXPECT_TRUE(windowparts::palettePicture(*window, to)->isChecked());
+    EXPECT_FALSE(windowparts::palettePicture(*window, from)->isChecked());
+
+    // And so on the screen: up and down keep the column, left and right
+    // the row unless they go round to the other one.
+    const QPoint start = windowparts::palettePicture(*window, from)->pos();
+    const QPoint end = windowparts::palettePicture(*window, to)->pos();
+    if (row.key == Qt::Key_Up || row.key == Qt::Key_Down) {
+        EXPECT_EQ(end.x(), start.x());
+        EXPECT_NE(end.y(), start.y());
+    } else if (end.y() == start.y()) {
+        EXPECT_EQ(end.x() - start.x(), row.key == Qt::Key_Right ? 32 : -32);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachChipEachArrow, PaletteArrows,
+                         ::testing::Combine(::testing::Range(0, 10), ::testing::Range(0, 4)),
+                         [](const auto &info) {
+                             return "Chip" + std::to_string(std::get<0>(info.param)) + "_"
+                                 + kPaletteArrows[static_cast<std::size_t>(std::get<1>(info.param))].name;
+                         });
+
+// A click moves the cursor: the keys go on from the clicked cell.
+struct ClickThenKeyRow {
+    std::string name;
+    QPointF click; // in the map's pixels
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QPoint to; // the cursor, (column, row)
+};
+
+void PrintTo(const ClickThenKeyRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class ClickThenKey : public Keyboard, public ::testing::WithParamInterface<ClickThenKeyRow>
+{
+};
+
+TEST_P(ClickThenKey, GoesOnFromTheClickedCell)
+{
+    const ClickThenKeyRow &row = GetParam();
+    // The window opened with the map focused, but not by a key.
+    ASSERT_EQ(QApplication::focusWidget(), map());
+    pick(9);
+    clickMap(row.click);
+    // Still no cursor for a mouse user.
+    EXPECT_FALSE(map()->showsCursor());
+    EXPECT_EQ(shownFrame(), stagePicture());
+
+    QTest::keyClick(map(), row.key, row.modifiers);
+    EXPECT_EQ(cursor(), row.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ClickThenKey,
+    ::testing::Values(ClickThenKeyRow{"Right", {110, 110}, Qt::Key_Right, {}, {6, 5}},
+                      ClickThenKeyRow{"Left", {110, 110}, Qt::Key_Left, {}, {4, 5}},
+                      ClickThenKeyRow{"Up", {110, 110}, Qt::Key_Up, {}, {5, 4}},
+                      ClickThenKeyRow{"Down", {110, 110}, Qt::Key_Down, {}, {5, 6}},
+                      ClickThenKeyRow{"Home", {110, 110}, Qt::Key_Home, {}, {0, 5}},
+                      ClickThenKeyRow{"End", {110, 110}, Qt::Key_End, {}, {21, 5}},
+                      ClickThenKeyRow{"CtrlHome", {110, 110}, Qt::Key_Home, Qt::ControlModifier, {0, 0}},
+                      ClickThenKeyRow{"CtrlEnd", {110, 110}, Qt::Key_End, Qt::ControlModifier, {21, 21}},
+                      // The release decides, on the cell's last pixel too.
+                      ClickThenKeyRow{"LastPixelOfTheCellThenDown", {439.5, 19.9}, Qt::Key_Down, {}, {21, 1}},
+                      ClickThenKeyRow{"TopRightCornerThenRightStays", {430, 5}, Qt::Key_Right, {}, {21, 0}},
+                      // A click outside the map moves nothing.
+                      ClickThenKeyRow{"OutsideThenRight", {-0.5, 110}, Qt::Key_Right, {}, {1, 0}}),
+    [](const auto &info) { return info.param.name; });
+
+TEST_F(Keyboard, AClickWhileThePaletteHasTheFocusLeavesTheCursorThereForLater)
+{
+    QTest::keyClick(map(), Qt::Key_Tab);
+    QWidget *palette = QApplication::focusWidget();
+    clickMap(QPointF(65, 85));
+    EXPECT_EQ(QApplication::focusWidget(), palette) << "a click took the focus";
+    QTest::keyClick(palette, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), map());
+    EXPECT_EQ(cursor(), QPoint(3, 4));
+    EXPECT_TRUE(map()->showsCursor());
+    const QImage shown = shownFrame();
+    EXPECT_NE(cellOf(shown, 3, 4), cellOf(stagePicture(), 3, 4)) << "no cursor drawn on the clicked cell";
+    EXPECT_EQ(cellOf(shown, 0, 0), cellOf(stagePicture(), 0, 0));
 }
 
 // What assistive technology reads. (What it is told as things change
@@ -210,6 +334,123 @@ TEST_F(Accessibility, TheMapIsATableOfCellsNamedByTheirChips)
     EXPECT_TRUE(field->state().readOnly);
     EXPECT_FALSE(field->state().editable);
     ASSERT_NE(field->textInterface(), nullptr);
+}
+
+/// What the announcer shows, message by message: each time it appears, a
+/// screen reader reads it. (That it is read needs a real accessibility
+/// bridge, which Qt's offscreen platform has not: the real-window tests
+/// listen to it.)
+class Said : public QObject
+{
+public:
+    explicit Said(Announcer *announcer) : m_announcer(announcer) { announcer->installEventFilter(this); }
+
+    /// The messages shown since the last call.
+    QStringList take()
+    {
+        QCoreApplication::processEvents();
+        return std::exchange(m_said, {});
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_said << m_announcer->message();
+        return false;
+    }
+
+private:
+    Announcer *m_announcer;
+    QStringList m_said;
+};
+
+TEST(Announcements, SayTheChipAndTheCellInTheMapsOwnWords)
+{
+    EXPECT_EQ(placedMessage(5, 2, 4), u"灯油を置きました 5行 3列"_s);
+    EXPECT_EQ(placedMessage(0, 21, 0), u"GO!チップを置きました 1行 22列"_s);
+    EXPECT_EQ(pickedMessage(9), u"コンクリート柱を選びました"_s);
+    // A code that names no chip is said as its number.
+    EXPECT_EQ(pickedMessage(12), u"12を選びました"_s);
+    // The same words as the cell's own description.
+    stage::StageDocument document;
+    const QString where = document.index(4, 2).data(Qt::AccessibleDescriptionRole).toString();
+    EXPECT_TRUE(placedMessage(5, 2, 4).endsWith(u" "_s + where)) << where.toStdString();
+}
+
+TEST_F(Accessibility, EachPlacementPickOnTheMapNewAndOpenIsSaidOnce)
+{
+    auto *announcer = window->findChild<Announcer *>(u"announcer"_s);
+    ASSERT_NE(announcer, nullptr);
+    Said said(announcer);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"opened.st2"_s);
+    stage::StageDocument().saveAs(file);
+
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        QStringList said;
+    } steps[] = {
+        {"Space",
+         [&] {
+             keys(map(), {{Qt::Key_Right, {}}, {Qt::Key_Down, {}}, {Qt::Key_Space, {}}});
+         },
+         {u"GO!チップを置きました 2行 2列"_s}},
+        {"a digit on the map", [&] { QTest::keyClick(map(), Qt::Key_5); }, {u"灯油を選びました"_s}},
+        {"Return",
+         [&] {
+             keys(map(), {{Qt::Key_Down, {}}, {Qt::Key_Return, {}}});
+         },
+         {u"灯油を置きました 3行 2列"_s}},
+        {"the same again",
+         [&] { QTest::keyClick(map(), Qt::Key_Enter, Qt::KeypadModifier); },
+         {u"灯油を置きました 3行 2列"_s}},
+        {"a click", [&] { clickMap(QPointF(110, 150)); }, {u"灯油を置きました 8行 6列"_s}},
+        {"a click outside", [&] { clickMap(QPointF(10, 440)); }, {}},
+        {"arrows alone",
+         [&] {
+             keys(map(), {{Qt::Key_Left, {}}, {Qt::Key_End, {}}});
+         },
+         {}},
+        {"New",
+         [&] { windowparts::action(*window, "newStageAction")->trigger(); },
+         {u"新しいステージ GO!チップを選びました"_s}},
+        {"an Open that fails", [&] { window->openStageFile(folder.filePath(u"missing.st2"_s)); }, {}},
+        {"an Open", [&] { window->openStageFile(file); }, {u"ステージを開きました GO!チップを選びました"_s}},
+        // In the palette the focus moves to the chip picked, which is read:
+        // nothing more is said.
+        {"Tab and picks in the palette",
+         [&] {
+             QTest::keyClick(map(), Qt::Key_Tab);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
+         },
+         {}},
+    };
+    for (const auto &step : steps) {
+        step.act();
+        EXPECT_EQ(said.take(), step.said) << step.what;
+    }
+    EXPECT_EQ(window->document().selectedChip(), 3);
+    EXPECT_EQ(window->document().chipAt(5, 7), 3) << "the Open did not happen";
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(Accessibility, TheAnnouncerIsANotificationThatNeverTakesTheFocus)
+{
+    auto *announcer = window->findChild<Announcer *>(u"announcer"_s);
+    ASSERT_NE(announcer, nullptr);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(announcer);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Notification);
+    EXPECT_EQ(announcer->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(announcer->size().isEmpty());
+    // Not a stop for Tab either.
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), announcer);
+    }
 }
 
 } // namespace

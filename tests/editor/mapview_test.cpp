@@ -276,4 +276,32 @@ std::vector<ChangeRow> changeRows()
 INSTANTIATE_TEST_SUITE_P(Changes, ShownWindow, ::testing::ValuesIn(changeRows()),
                          [](const auto &info) { return info.param.name; });
 
+// The map is a picture of the stage: a right-to-left layout (-reverse)
+// mirrors the window's texts, not the map.
+TEST(RightToLeft, TheMapStillDrawsColumnZeroOnTheLeft)
+{
+    struct Direction {
+        Direction() { QApplication::setLayoutDirection(Qt::RightToLeft); }
+        ~Direction() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } reversed;
+    MainWindow window;
+    ASSERT_EQ(window.layoutDirection(), Qt::RightToLeft);
+    // Nothing on the stage is symmetric once these are placed.
+    window.document().setChipAt(0, 3, 9);
+    window.document().setChipAt(1, 3, 5);
+    window.document().setChipAt(6, 10, 2);
+
+    MapView *map = windowparts::mapView(window);
+    const QImage shown = map->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, stagePicture(window.document().grid()));
+    EXPECT_EQ(cellOf(shown, 0, 3), sheetPattern(9));
+
+    // A click and the keys act on the cell drawn there.
+    QTest::mouseClick(windowparts::palettePicture(window, 7), Qt::LeftButton);
+    QTest::mouseClick(map->viewport(), Qt::LeftButton, {}, QPoint(25, 65));
+    EXPECT_EQ(window.document().chipAt(1, 3), 7);
+    QTest::keyClick(map, Qt::Key_Right);
+    EXPECT_EQ(map->currentIndex().column(), 2);
+}
+
 } // namespace

@@ -17,15 +17,9 @@
 
 namespace {
 
-enum class Via {
-    Mouse,   // press and release delivered to the map view
-    Handler, // the map view's clicked signal sent with the position, as if the view had let it through
-};
-
 struct PlaceRow {
     std::string name;
-    Via via;
-    std::vector<MouseStep> events; // Via::Handler: the release's position is passed
+    std::vector<MouseStep> events; // delivered to the map view
     std::optional<QPoint> cell;    // the cell that receives the chip, or none
 };
 
@@ -41,12 +35,7 @@ std::vector<MouseStep> leftClick(QPointF pos)
 
 PlaceRow click(std::string name, QPointF pos, std::optional<QPoint> cell)
 {
-    return {std::move(name), Via::Mouse, leftClick(pos), cell};
-}
-
-PlaceRow handler(std::string name, QPointF pos, std::optional<QPoint> cell)
-{
-    return {std::move(name), Via::Handler, leftClick(pos), cell};
+    return {std::move(name), leftClick(pos), cell};
 }
 
 class Placement : public EditorFixture, public ::testing::WithParamInterface<PlaceRow>
@@ -59,10 +48,13 @@ TEST_P(Placement, PutsTheSelectedChipIntoTheCellUnderTheClick)
     pick(9);
     const stage::Grid before = window->document().grid();
 
-    if (row.via == Via::Mouse)
-        sendMouseSteps(*windowparts::mapView(*window)->viewport(), row.events);
-    else
-        emit windowparts::mapView(*window)->clickedAt(row.events.back().pos);
+    MapView *map = windowparts::mapView(*window);
+    std::vector<QPoint> asked;
+    QObject::connect(map, &MapView::placeRequested,
+                     [&asked](int column, int row) { asked.emplace_back(column, row); });
+    sendMouseSteps(*map->viewport(), row.events);
+    // The view asks in cells, once, and only for a cell of the stage.
+    EXPECT_EQ(asked, row.cell ? std::vector<QPoint>{*row.cell} : std::vector<QPoint>{});
 
     stage::Grid expected = before;
     if (row.cell)
@@ -84,33 +76,41 @@ INSTANTIATE_TEST_SUITE_P(
         click("RightOfTheArea", {440, 10}, std::nullopt), click("BelowTheArea", {10, 440}, std::nullopt),
         click("JustLeftOfTheArea", {-0.5, 10}, std::nullopt), click("AboveTheArea", {10, -19}, std::nullopt),
         PlaceRow{"PressOnOneCellReleaseOnAnother",
-                 Via::Mouse,
                  {{Press, {25, 25}, Qt::LeftButton}, {Release, {105, 65}, Qt::LeftButton}},
                  QPoint(5, 3)},
         PlaceRow{"PressInsideReleaseOutside",
-                 Via::Mouse,
                  {{Press, {25, 25}, Qt::LeftButton}, {Release, {445, 25}, Qt::LeftButton}},
                  std::nullopt},
         PlaceRow{"RightButton",
-                 Via::Mouse,
                  {{Press, {110, 150}, Qt::RightButton}, {Release, {110, 150}, Qt::RightButton}},
                  std::nullopt},
         PlaceRow{"MiddleButton",
-                 Via::Mouse,
                  {{Press, {110, 150}, Qt::MiddleButton}, {Release, {110, 150}, Qt::MiddleButton}},
                  std::nullopt},
-        // The handler's own bounds, whatever reaches it: outside is outside,
-        // also in the first 20 pixels left of or above the area.
-        handler("HandlerLastPixel", {439.99, 0}, QPoint(21, 0)),
-        handler("HandlerJustLeft", {-0.5, 10}, std::nullopt),
-        handler("HandlerNineteenLeft", {-19.5, 10}, std::nullopt),
-        handler("HandlerJustAbove", {10, -1}, std::nullopt),
-        handler("HandlerRightEdge", {440, 10}, std::nullopt),
-        handler("HandlerBottomEdge", {10, 440}, std::nullopt),
-        handler("HandlerFarAway", {-1e9, 1e9}, std::nullopt),
-        handler("HandlerBeyondAnyInt", {1e12, 10}, std::nullopt),
-        handler("HandlerNotANumber", {std::nan(""), 10}, std::nullopt)),
+        // Outside is outside, also in the first 20 pixels left of or above
+        // the area, where truncating toward zero would give cell 0.
+        click("NineteenLeftOfTheArea", {-19.5, 10}, std::nullopt),
+        click("JustAboveTheArea", {10, -0.01}, std::nullopt), click("FarAway", {-1e9, 1e9}, std::nullopt),
+        click("BeyondAnyInt", {1e12, 10}, std::nullopt),
+        click("NotANumber", {std::nan(""), 10}, std::nullopt)),
     [](const auto &info) { return info.param.name; });
+
+TEST_F(EditorFixture, ADoubleClickPlacesTwiceWhereEachReleaseIs)
+{
+    pick(6);
+    std::vector<QPoint> asked;
+    MapView *map = windowparts::mapView(*window);
+    QObject::connect(map, &MapView::placeRequested,
+                     [&asked](int column, int row) { asked.emplace_back(column, row); });
+    sendMouseSteps(*map->viewport(),
+                   {{Press, {45, 45}, Qt::LeftButton},
+                    {Release, {45, 45}, Qt::LeftButton},
+                    {DoubleClick, {45, 45}, Qt::LeftButton},
+                    {Release, {65, 45}, Qt::LeftButton}});
+    EXPECT_EQ(asked, (std::vector<QPoint>{{2, 2}, {3, 2}}));
+    EXPECT_EQ(window->document().chipAt(2, 2), 6);
+    EXPECT_EQ(window->document().chipAt(3, 2), 6);
+}
 
 TEST_F(EditorFixture, SameChipTwiceChangesNothingMoreAndAnotherChipReplacesIt)
 {

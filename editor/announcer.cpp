@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: MIT
+#include "editor/announcer.h"
+
+#include "stage/chips.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+namespace {
+
+#if QT_CONFIG(accessibility)
+// Asked for every object's interface, class by class from the most derived:
+// an Announcer is answered here before the widgets' own factory is asked
+// about a plain QWidget.
+QAccessibleInterface *notificationFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1StringView(Announcer::staticMetaObject.className()) && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
+    return nullptr;
+}
+#endif
+
+/// The chip's name, or its number for a code that names no chip.
+QString chipWord(int code)
+{
+    return stage::isChipCode(code) ? stage::chipName(code) : QString::number(code);
+}
+
+} // namespace
+
+Announcer::Announcer(QWidget *parent) : QWidget(parent)
+{
+#if QT_CONFIG(accessibility)
+    static const bool installed = [] {
+        QAccessible::installFactory(notificationFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+#endif
+    setObjectName(QStringLiteral("announcer"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, 0, 0);
+    hide();
+}
+
+void Announcer::say(const QString &message)
+{
+    // Hidden first: a screen reader reads a notification when it appears,
+    // also with the name it had before.
+    hide();
+    setAccessibleName(message);
+    show();
+}
+
+QString placedMessage(int code, int column, int row)
+{
+    return QStringLiteral("%1を置きました %2行 %3列").arg(chipWord(code)).arg(row + 1).arg(column + 1);
+}
+
+QString pickedMessage(int code)
+{
+    return QStringLiteral("%1を選びました").arg(chipWord(code));
+}
+
+QString newStageMessage()
+{
+    return QStringLiteral("新しいステージ %1").arg(pickedMessage(0));
+}
+
+QString openedStageMessage()
+{
+    return QStringLiteral("ステージを開きました %1").arg(pickedMessage(0));
+}

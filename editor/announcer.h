@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+/// Says a short message to a screen reader at once: what a key or a click
+/// just did where the focus does not move, so nothing else would be read
+/// (a chip placed, a chip picked on the map, a new stage).
+///
+/// It is an empty widget of no size that assistive technology sees as a
+/// notification named by the message. Each message hides it and shows it
+/// again, and a screen reader reads a notification as it appears (Orca also
+/// keeps it in its list of notifications). A name change alone would not do:
+/// Orca passes over name changes of table cells and of hidden objects.
+///
+/// Nothing is drawn and it never takes the focus; without assistive
+/// technology it costs a hide and a show.
+class Announcer : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Announcer(QWidget *parent);
+
+    /// Says `message`, even when it is the same as the last one.
+    void say(const QString &message);
+
+    /// What was said last.
+    QString message() const { return accessibleName(); }
+};
+
+// What is said, in the program's words.
+
+/// "灯油を置きました 5行 3列": chip `code` placed at a cell, whose row and
+/// column are counted from 1 as the map's cells describe themselves.
+QString placedMessage(int code, int column, int row);
+/// "灯油を選びました".
+QString pickedMessage(int code);
+/// After New or Open, which put chip 0 back.
+QString newStageMessage();
+QString openedStageMessage();

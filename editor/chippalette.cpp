@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+#include "editor/chippalette.h"
+
+#include "editor/mapview.h"
+#include "platform/picturebutton.h"
+#include "platform/tilesheet.h"
+
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kRows = stage::kChipCount / ChipPalette::kColumns;
+
+// Where each picture sits in the box: chip k in row k / 5, column k % 5.
+QPoint placeOf(int code)
+{
+    return {24 + 32 * (code % ChipPalette::kColumns), 24 + 40 * (code / ChipPalette::kColumns)};
+}
+
+} // namespace
+
+int chipBeside(std::int32_t code, int key)
+{
+    const int from = stage::isChipCode(code) ? code : 0;
+    const int count = stage::kChipCount;
+    switch (key) {
+    case Qt::Key_Left: return (from + count - 1) % count;
+    case Qt::Key_Right: return (from + 1) % count;
+    case Qt::Key_Up: return (from + count - ChipPalette::kColumns) % count;
+    case Qt::Key_Down: return (from + ChipPalette::kColumns) % count;
+    default: return -1;
+    }
+}
+
+ChipPalette::ChipPalette(const QString &caption, const platform::TileSheet &tiles, QWidget *parent)
+    : QGroupBox(caption, parent)
+{
+    static_assert(kRows * kColumns == stage::kChipCount, "the rows hold every chip");
+    for (int code = 0; code < stage::kChipCount; ++code) {
+        // The palette shows each chip as the map does.
+        auto *picture = new platform::PictureButton(QPixmap::fromImage(tiles.tile(code)), this);
+        picture->setObjectName(QStringLiteral("chipButton%1").arg(code));
+        picture->setGeometry(QRect(placeOf(code), QSize(MapView::kCellPixels, MapView::kCellPixels)));
+        picture->setToolTip(stage::chipName(code));
+        picture->setAccessibleName(stage::chipName(code));
+        // Not the tool tip, which repeats the name: the key that picks it.
+        picture->setAccessibleDescription(QStringLiteral("数字キー%1").arg(code));
+        picture->installEventFilter(this);
+        connect(picture, &QAbstractButton::clicked, this, [this, code] { emit chipPicked(code); });
+        m_pictures[static_cast<std::size_t>(code)] = picture;
+    }
+}
+
+void ChipPalette::showChip(std::int32_t code)
+{
+    m_chosen = code;
+    for (int each = 0; each < stage::kChipCount; ++each) {
+        platform::PictureButton *picture = m_pictures[static_cast<std::size_t>(each)];
+        const bool chosen = each == code;
+        // Only one picture is a stop for Tab: the chosen one, as in any
+        // group of radio buttons.
+        picture->setFocusPolicy(chosen ? Qt::TabFocus : Qt::NoFocus);
+        if (picture->isChecked() != chosen) {
+            // Exclusive buttons refuse to be unchecked by themselves.
+            picture->setAutoExclusive(false);
+            picture->setChecked(chosen);
+            picture->setAutoExclusive(true);
+        }
+    }
+    // The focus in the palette follows the pick.
+    const bool hasFocus = std::any_of(m_pictures.begin(), m_pictures.end(),
+                                      [](const QWidget *picture) { return picture->hasFocus(); });
+    if (hasFocus && stage::isChipCode(code))
+        m_pictures[static_cast<std::size_t>(code)]->setFocus(Qt::TabFocusReason);
+}
+
+bool ChipPalette::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress
+        && std::find(m_pictures.begin(), m_pictures.end(), watched) != m_pictures.end()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (const int code = chipCodeForKey(key); code >= 0) {
+            emit chipPicked(code);
+            return true;
+        }
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            // Not the radio buttons' own arrows, which follow the order of
+            // the list rather than the picture.
+            if (const int code = chipBeside(m_chosen, key->key()); code >= 0) {
+                emit chipPicked(code);
+                return true;
+            }
+        }
+    }
+    return QGroupBox::eventFilter(watched, event);
+}
