@@ -191,6 +191,9 @@ void MapView::focusInEvent(QFocusEvent *event)
         // A screen reader says which cell the cursor is on as soon as the
         // map is reached, not only after the first arrow key; after the
         // map's own focus event, which comes once this handler is done.
+        // (When the focus comes back from a menu whose command moves the
+        // cursor, Qt tells of the new cell first, and that is enough.)
+        m_cursorCellTold = false;
         QMetaObject::invokeMethod(this, &MapView::announceCursorCell, Qt::QueuedConnection);
     }
 }
@@ -215,7 +218,10 @@ void MapView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomR
 
 void MapView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    // Qt tells assistive technology of the new cell.
     QTableView::currentChanged(current, previous);
+    if (current.isValid() && hasFocus())
+        m_cursorCellTold = true;
     if (current.isValid()) {
         m_cursorRow = current.row();
         m_cursorColumn = current.column();
@@ -252,8 +258,10 @@ void MapView::restoreCursor()
 
 void MapView::announceCursorCell()
 {
-    if (currentIndex().isValid())
-        tellAboutCell(currentIndex().row(), currentIndex().column(), QAccessible::Focus);
+    if (m_cursorCellTold || !hasFocus() || !currentIndex().isValid())
+        return;
+    m_cursorCellTold = true;
+    tellAboutCell(currentIndex().row(), currentIndex().column(), QAccessible::Focus);
 }
 
 void MapView::tellAboutCell(int row, int column, QAccessible::Event type)

@@ -72,7 +72,8 @@ private:
     void moveCursor(const QModelIndex &index);
     /// Puts the cursor back where it was before a new stage.
     void restoreCursor();
-    /// Tells assistive technology that the cursor's cell has the focus.
+    /// Tells assistive technology that the cursor's cell has the focus,
+    /// unless it has been told since the focus came.
     void announceCursorCell();
     /// Sends assistive technology `type` for one cell.
     void tellAboutCell(int row, int column, QAccessible::Event type);
@@ -80,6 +81,9 @@ private:
     platform::TileSheet m_tiles;
     bool m_leftPressed = false;
     bool m_showCursor = false;
+    // Assistive technology has been told of the cursor's cell since the
+    // focus came.
+    bool m_cursorCellTold = false;
     // Where the cursor is, kept across a new stage.
     int m_cursorRow = 0;
     int m_cursorColumn = 0;

@@ -192,6 +192,12 @@ class AtspiEvents:
         """(path, member, detail) of every signal so far: member is e.g.
         "PropertyChange" or "Focus", detail its first string ("accessible-name",
         "checked", ...)."""
+        return [signal[:3] for signal in self.signals_with_values()]
+
+    def signals_with_values(self):
+        """(path, member, detail, value) of every signal so far: value is the
+        signal's first number (for "StateChanged", 1 when the state was
+        set and 0 when it was cleared), None when it has none."""
         found = []
         with open(self._log, encoding="utf-8", errors="replace") as f:
             lines = f.read().splitlines()
@@ -203,5 +209,9 @@ class AtspiEvents:
             if i + 1 < len(lines):
                 first = re.match(r'\s+string "(.*)"$', lines[i + 1])
                 detail = first.group(1) if first else ""
-            found.append((match.group(1), match.group(2), detail))
+            value = None
+            if i + 2 < len(lines):
+                number = re.match(r"\s+int32 (-?\d+)$", lines[i + 2])
+                value = int(number.group(1)) if number else None
+            found.append((match.group(1), match.group(2), detail, value))
         return found

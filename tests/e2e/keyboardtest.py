@@ -10,7 +10,10 @@ Runs on the X server and session bus that scripts/with-xserver.sh provides:
 
 import os
 import subprocess
+import time
 import unittest
+
+import dbus
 
 from atspitree import STATE_CHECKED, STATE_EDITABLE, STATE_READ_ONLY, AtspiEvents, AtspiParts
 from editorwindow import TITLE, require_session, run_tests, scratch_folders, start_editor
@@ -147,7 +150,9 @@ class KeyboardTest(unittest.TestCase):
         self.press("Left", ("radio button", CHIPS[PILLAR]))
         self.wait_selected(PILLAR)
         self.press("Right", ("radio button", CHIPS[0]))
-        self.press("Down", ("radio button", CHIPS[1]))
+        # Down goes to the chip drawn below, in the palette's second row.
+        self.press("Down", ("radio button", CHIPS[5]))
+        self.press("Right Up", ("radio button", CHIPS[1]))
         self.press("shift+Tab", ("cell", CHIPS[SNOWMAN], 0, 0))
         # A placement renames its cell and only that one.
         self.press("Down Right space", ("cell", CHIPS[1], 1, 1))
@@ -188,6 +193,82 @@ class KeyboardTest(unittest.TestCase):
         self.editor.wait(lambda: self.focused() == ("cell", CHIPS[ICE], 1, 1), f"the cell to read 氷チップ again ({self.focused()})")
         fresh = self.atspi.table_cell(self.map_table().ref, 1, 1).ref[1]
         told((fresh, "Focus", ""), since)
+
+    def test_screen_reader_hears_each_placement_pick_and_new_stage(self):
+        # What Orca reads at once: a notification that becomes showing, read
+        # by its name. (A name change of a table cell it passes over.)
+        events = AtspiEvents(self.atspi, ["object:state-changed:showing", "object:state-changed:focused", "focus:"],
+                             os.path.join(self.data, "said.log"))
+        self.addCleanup(events.close)
+        bus = self.app[0]
+
+        def role_and_name(path):
+            try:
+                part = self.atspi.part((bus, path))
+                return part.role, part.name
+            except dbus.DBusException:
+                return "gone", ""  # a cell of the stage before a new one
+
+        def said(act, message):
+            """Does `act` and waits until a notification named `message` has
+            appeared, once; returns the signals since."""
+            since = len(events.signals_with_values())
+            act()
+
+            def shown():
+                return [path for path, member, detail, value in events.signals_with_values()[since:]
+                        if (member, detail, value) == ("StateChanged", "showing", 1)
+                        and role_and_name(path) == ("notification", message)]
+            self.editor.wait(shown, f"{message!r} to be said")
+            time.sleep(0.5)  # time for a second one to arrive
+            self.assertEqual(len(shown()), 1, f"{message!r} said more than once")
+            return events.signals_with_values()[since:]
+
+        def keys(names):
+            return lambda: self.x.key(*names.split())
+
+        def new_stage():
+            self.editor.file_command("n")
+
+        def map_focus(signals):
+            """The Focus events, and focused states set, for the map and its cells."""
+            return [(member, role_and_name(path)) for path, member, detail, value in signals
+                    if (member == "Focus" or (member, detail, value) == ("StateChanged", "focused", 1))
+                    and role_and_name(path)[0] in ("cell", "table", "gone")]
+
+        self.press("Right Down", ("cell", CHIPS[ICE], 1, 1))
+        said(keys("space"), "GO!チップを置きました 2行 2列")
+        said(keys("5"), "灯油を選びました")
+        self.press("Down", ("cell", CHIPS[ICE], 2, 1))
+        said(keys("Return"), "灯油を置きました 3行 2列")
+        said(keys("KP_Enter"), "灯油を置きました 3行 2列")
+
+        # New with the map focused: its cell under the cursor is told once
+        # that it has the focus, with its new chip.
+        since = len(events.signals_with_values())
+        said(new_stage, "新しいステージ GO!チップを選びました")
+        self.editor.wait(lambda: self.focused() == ("cell", CHIPS[ICE], 2, 1), "the map's cell after New")
+        time.sleep(0.5)
+        signals = events.signals_with_values()[since:]
+        cells = [told for told in map_focus(signals) if told[1][0] == "cell"]
+        self.assertEqual([told for told in cells if told[0] == "Focus"], [("Focus", ("cell", CHIPS[ICE]))],
+                         f"the map's focus events after New: {map_focus(signals)}")
+
+        # New with the palette focused: the map is told nothing of the focus.
+        self.press("Tab", ("radio button", CHIPS[0]))
+        since = len(events.signals_with_values())
+        said(new_stage, "新しいステージ GO!チップを選びました")
+        self.editor.wait(lambda: self.focused() == ("radio button", CHIPS[0]), "the palette after New")
+        time.sleep(0.5)
+        self.assertEqual(map_focus(events.signals_with_values()[since:]), [],
+                         "the map was told of a focus while the palette had it")
+        # Back on the map, its cell is told once as it is reached.
+        since = len(events.signals_with_values())
+        self.press("shift+Tab", ("cell", CHIPS[ICE], 2, 1))
+        cell = ("Focus", ("cell", CHIPS[ICE]))
+        self.editor.wait(lambda: cell in map_focus(events.signals_with_values()[since:]), "the cell's Focus event")
+        time.sleep(0.5)
+        self.assertEqual(map_focus(events.signals_with_values()[since:]).count(cell), 1)
 
 
 if __name__ == "__main__":
