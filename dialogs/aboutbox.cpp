@@ -95,12 +95,18 @@ AboutBox::AboutBox(QWidget *parent)
     // notice; and it reads a name only once. So the lines that make one
     // statement share one name: the program's name with its version, and
     // the maker with the two addresses.
-    const QString program = QStringLiteral("The ペルモア Varnholt Version 3.0");
-    const QString maker = QStringList{notice(), webAddress(), mailAddress()}.join(QLatin1Char(' '));
-    for (const char *name : {"Label1", "Label2", "Version"})
-        m_panel->findChild<QLabel *>(QString::fromLatin1(name))->setAccessibleName(program);
-    for (const char *name : {"Copyright", "URLLabel1", "URLLabel2"})
-        m_panel->findChild<QLabel *>(QString::fromLatin1(name))->setAccessibleName(maker);
+    const auto shareOneName = [this](std::initializer_list<const char *> names) {
+        QList<QLabel *> labels;
+        QStringList texts;
+        for (const char *name : names) {
+            labels.append(m_panel->findChild<QLabel *>(QString::fromLatin1(name)));
+            texts.append(labels.last()->text());
+        }
+        for (QLabel *label : labels)
+            label->setAccessibleName(texts.join(QLatin1Char(' ')));
+    };
+    shareOneName({"Label1", "Label2", "Version"});
+    shareOneName({"Copyright", "URLLabel1", "URLLabel2"});
 
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
