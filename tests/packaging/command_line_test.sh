@@ -52,4 +52,15 @@ check "version among Qt's options" 0 out "varnhlot3 3.0" -platform xcb --version
 check "Qt's option without its value" 2 err "varnhlot3: option '-style' needs a value" some.st2 -style
 check "unknown option among Qt's" 2 err "varnhlot3: Unknown option 'frobnicate'." -reverse --frobnicate
 
+# --render - writes the picture to standard output, for a pipe.
+printf '%0484d0\r\n' 0 >"$work/s.st2"
+kind=$(timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" --render "$work/s.st2" - </dev/null | file -)
+case $kind in
+*"PNG image data, 440 x 440"*) echo "ok (render to standard output): $kind" ;;
+*)
+    echo "FAIL (render to standard output): $kind"
+    failures=$((failures + 1))
+    ;;
+esac
+
 [ "$failures" -eq 0 ]
