@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # --help, --version and a wrong option answer without a display: printed on
 # the right stream, with the right exit code, and no window attempted; Qt's
-# own options change none of that.
+# own options change none of that. --render - writes a PNG to standard output.
 #   command_line_test.sh PATH/TO/varnhlot3
 set -u
 bin=$1
