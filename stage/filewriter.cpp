@@ -206,7 +206,9 @@ void writeFile(const QString &path, QByteArrayView bytes, const FileWriteOptions
             throw FileWriteError(path, Cause::System, errno);
     }
 
-    const Attempt beside = writeBeside(bytes, target, exists ? &existing : nullptr, options.sync);
+    const Attempt beside = options.inPlace
+        ? Attempt{Attempt::Refused}
+        : writeBeside(bytes, target, exists ? &existing : nullptr, options.sync);
     switch (beside.outcome) {
     case Attempt::Written: return;
     case Attempt::Failed: throw FileWriteError(path, Cause::System, beside.error);

@@ -46,6 +46,11 @@ struct FileWriteOptions {
     /// that is read once and thrown away, such as a thumbnail service's
     /// scratch output, where the sync costs more than all the rest.
     bool sync = true;
+    /// Written into the existing file itself, which keeps its inode, rather
+    /// than through a temporary file: for a scratch file that its reader
+    /// already holds open (a thumbnail service's output). A failure can
+    /// leave it half written. What may be written is judged as always.
+    bool inPlace = false;
     /// A file that must not be replaced, such as the one the bytes were
     /// made from; refused under any of its names (a link, a hard link).
     QString keep;

@@ -98,8 +98,10 @@ QString renderStageFile(const QString &file, const QString &out, int side, Pictu
         return {};
     }
     stage::FileWriteOptions options;
-    // A thumbnail service's scratch file is read once and thrown away.
+    // A thumbnail service's scratch file is read once and thrown away, and
+    // the service may hold it open already: written into, not replaced.
     options.sync = output != PictureOutput::Thumbnail;
+    options.inPlace = output == PictureOutput::Thumbnail;
     // The picture must never take the place of the stage it shows.
     options.keep = file;
     try {

@@ -30,9 +30,10 @@ enum class PictureOutput {
     /// a hidden temporary file that replaces `out` in one step, synced to
     /// disk first, so an existing picture is never left half written.
     File,
-    /// A thumbnail service's scratch file, read once: not compressed and not
+    /// A thumbnail service's scratch file, read once: written straight into
+    /// `out` (which the service may hold open), not compressed and not
     /// synced to disk, as deflating or a sync would cost more than all the
-    /// rest. What it may replace follows the same rules as File.
+    /// rest. What it may write follows the same rules as File.
     Thumbnail,
     /// Standard output, compressed; `out` is not used.
     StandardOutput,

@@ -301,8 +301,8 @@ TEST_P(FileWriters, WriteOrRefuseWithNothingChanged)
     // Save writes to the file opened last: open a stage at the target's
     // name, which the row then replaces with what it tries.
     if (c.writer == Writer::Save) {
-        ASSERT_TRUE(
-            makeFile(scene.target, stagetest::mapDigits(stagetest::randomGrid(25)) + "0\r\n", 0644, 0));
+        ASSERT_TRUE(makeFile(scene.target, stagetest::mapDigits(stagetest::randomGrid(25)) + "0\r\n", 0644,
+                             ::geteuid()));
         ASSERT_NO_FATAL_FAILURE(openAndEdit(scene.target));
         ASSERT_EQ(::unlink(encoded(scene.target).constData()), 0);
     }

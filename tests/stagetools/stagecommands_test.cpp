@@ -438,6 +438,41 @@ TEST_F(StageCommands, ThumbnailIsTheRenderAtItsSize)
     }
 }
 
+// The service hands the thumbnailer a scratch file it may hold open: the
+// picture goes into that file, not a new one in its place. What may be
+// written is judged as for every other write.
+TEST_F(StageCommands, ThumbnailGoesIntoTheScratchFileAndNowhereElse)
+{
+    ASSERT_NO_FATAL_FAILURE(write("scratch.png", ""));
+    struct stat before {
+    };
+    struct stat after {
+    };
+    const QByteArray scratch = QFile::encodeName(folder.filePath(u"scratch.png"_s));
+    ASSERT_EQ(::stat(scratch.constData(), &before), 0);
+    const ProgramRun run = thumbnailer({u"--size"_s, u"128"_s, u"good.st2"_s, u"scratch.png"_s});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(::stat(scratch.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the scratch file was replaced by another";
+    EXPECT_EQ(QImage(folder.filePath(u"scratch.png"_s), "PNG").size(), QSize(128, 128));
+
+    const QByteArray good = stagetest::readBytes(folder.filePath(u"good.st2"_s));
+    for (const QString &out : {u"good.st2"_s, u"fifo.st2"_s, u"folder"_s}) {
+        SCOPED_TRACE(out.toStdString());
+        const ProgramRun refused = thumbnailer({u"--size"_s, u"128"_s, u"good.st2"_s, out});
+        ASSERT_TRUE(refused.finished) << "still running after 20 s";
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.out + refused.err, QString());
+    }
+    EXPECT_EQ(stagetest::readBytes(folder.filePath(u"good.st2"_s)), good);
+    struct stat pipe {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(folder.filePath(u"fifo.st2"_s)).constData(), &pipe), 0);
+    EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
+    EXPECT_EQ(stagetest::entries(folder.filePath(u"folder"_s)), QStringList());
+}
+
 TEST_F(StageCommands, ThumbnailerIsSilentAndWritesNothingForABadFile)
 {
     for (const QString &file : {u"letter.st2"_s, u"empty.st2"_s, u"short.st2"_s, u"missing.st2"_s,
