@@ -3,30 +3,18 @@
 
 #include "stage/cp932.h"
 #include "stage/filename.h"
+#include "stage/filewriter.h"
 #include "stage/stageerror.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <fcntl.h>
-#ifdef __linux__
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#endif
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 namespace stage {
 
 namespace {
-
-[[noreturn]] void throwCannotCreate(const QString &path)
-{
-    throw StageError(QStringLiteral("ファイル %1 を作成できません").arg(path));
-}
 
 [[noreturn]] void throwCannotOpen(const QString &path)
 {
@@ -45,124 +33,6 @@ QString visibleCharacter(QChar ch)
 {
     constexpr char16_t kControlPictures = 0x2400;
     return ch.unicode() < 0x20 ? QString(QChar(kControlPictures + ch.unicode())) : QString(ch);
-}
-
-/// The file a save to `path` replaces: the target of a symbolic link, so
-/// that the link stays and the file it names takes the stage.
-QString fileBehindLinks(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.isSymLink())
-        return path;
-    const QString canonical = info.canonicalFilePath();
-    // A link to nothing yet: the file it names is created.
-    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
-}
-
-bool refusedForLackOfPermission(int error)
-{
-    return error == EACCES || error == EPERM;
-}
-
-/// Writes all of `bytes` at the start of `fd`.
-bool writeAll(int fd, QByteArrayView bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done), done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
-/// Whether the folder holding `target` is append-only or immutable: it then
-/// refuses every rename and removal, so a temporary file made there could
-/// neither take the file's place nor be taken away again.
-bool folderKeepsItsNames(const QByteArray &target)
-{
-#ifndef __linux__
-    Q_UNUSED(target);
-    return false;
-#else
-    const QByteArray folder = encodeFileName(QFileInfo(decodeFileName(target)).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    // File systems without such attributes answer with an error: no attribute.
-    const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    ::close(fd);
-    return known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
-#endif
-}
-
-enum class Outcome {
-    Written,
-    Refused, ///< the folder refused the temporary file or the rename for lack of permission
-    Failed,
-};
-
-/// Writes `line` to a new file beside `target` that then takes its name in
-/// one step, so that a failure leaves an existing file as it was. The new
-/// file gets the permission bits of `existing`, when there is one. Whatever
-/// goes wrong, the temporary file is removed wherever the folder allows it.
-Outcome writeBeside(QByteArrayView line, const QByteArray &target, const struct stat *existing)
-{
-    if (folderKeepsItsNames(target))
-        return Outcome::Refused;
-    static constexpr char kNameChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + '.';
-        for (int i = 0; i < 6; ++i)
-            temporary += kNameChars[QRandomGenerator::global()->bounded(int(sizeof kNameChars) - 1)];
-        // Only the user may read it until it has the old file's bits.
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existing ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return refusedForLackOfPermission(errno) ? Outcome::Refused : Outcome::Failed;
-
-    // On the disk before it takes the name. A file system that cannot sync
-    // (EINVAL) is no reason to refuse the save.
-    bool written = (!existing || ::fchmod(fd, existing->st_mode & 0777) == 0) && writeAll(fd, line)
-        && (::fsync(fd) == 0 || errno == EINVAL);
-    written = ::close(fd) == 0 && written;
-    if (written && ::rename(temporary.constData(), target.constData()) == 0)
-        return Outcome::Written;
-    const int error = errno;
-    ::unlink(temporary.constData());
-    return written && refusedForLackOfPermission(error) ? Outcome::Refused : Outcome::Failed;
-}
-
-/// Writes `line` over the file at `target` itself, or creates it when it
-/// does not exist. A failure part-way can leave the file half written.
-bool writeInPlace(QByteArrayView line, const QByteArray &target, bool exists)
-{
-    // An existing file is opened without O_CREAT: in a shared folder with
-    // the sticky bit, the kernel may refuse O_CREAT on another user's file
-    // even where writing it is allowed. Non-blocking, and judged by what was
-    // opened, in case the name now stands for something else than a file.
-    const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL);
-    const int fd = ::open(target.constData(), flags, 0666);
-    if (fd < 0)
-        return false;
-    struct stat info {
-    };
-    // Written over from the start and then cut to length: a file as long as
-    // the line (any stage saved before) needs no new room on the disk.
-    bool written = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && writeAll(fd, line)
-        && ::ftruncate(fd, line.size()) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written && !exists)
-        ::unlink(target.constData());
-    return written;
 }
 
 } // namespace
@@ -186,32 +56,8 @@ QByteArray stageLine(const Grid &grid)
 
 void writeStage(const Grid &grid, const QString &path)
 {
-    const QByteArray line = stageLine(grid);
-    const QByteArray target = encodeFileName(fileBehindLinks(path));
-    struct stat existing {
-    };
-    const bool exists = ::stat(target.constData(), &existing) == 0;
-    if (!exists && errno != ENOENT)
-        throwCannotCreate(path);
-    // The same rule as for loading: only a regular file is a stage. Writing
-    // to a named pipe could wait for a reader for ever, and a device is
-    // nothing to replace.
-    if (exists && !S_ISREG(existing.st_mode))
-        throwCannotCreate(path);
-
-    switch (writeBeside(line, target, exists ? &existing : nullptr)) {
-    case Outcome::Written: return;
-    case Outcome::Failed: throwCannotCreate(path);
-    case Outcome::Refused:
-        // The folder will not take a new name (or give the file's name to
-        // another file) from this user, but the file itself may be writable:
-        // write it in place as any plain program would. Such a save is not
-        // atomic any more, but refusing it would refuse a save the user has
-        // the right to make.
-        if (!writeInPlace(line, target, exists))
-            throwCannotCreate(path);
-        return;
-    }
+    // The whole line is built before the file is touched.
+    writeFile(path, stageLine(grid));
 }
 
 QByteArray normaliseLines(QByteArrayView bytes)

@@ -21,16 +21,12 @@ inline constexpr qsizetype kLoadLimit = 4096;
 /// and CR LF. Codes are not checked; one outside 0-9 writes all its digits.
 QByteArray stageLine(const Grid &grid);
 
-/// Writes stageLine(grid) to `path`, replacing any file there (through a
-/// symbolic link, the file it names). The line goes to a temporary file in
-/// the same folder that then takes the old file's place in one step, so a
-/// failure leaves an existing file as it was. Only where the folder refuses
-/// that temporary file or that rename for lack of permission (as a folder
-/// the user may not write, a shared folder with the sticky bit, or an
-/// append-only or immutable one does) is the file written in place, and a
-/// failure then can leave it half written. Anything but a regular file or
-/// a new name is refused at once, as loadStageText() refuses it.
-/// Throws StageError "ファイル <path> を作成できません" on failure.
+/// Writes stageLine(grid) to `path` with writeFile(), the program's one
+/// writer: creating or replacing the file (through a symbolic link, the
+/// file it names) by way of a hidden temporary file beside it, in place
+/// only where the folder refuses that, and refusing anything but a regular
+/// file or a new name and a file the user may not write.
+/// Throws FileWriteError (a StageError) "ファイル <path> を作成できません" on failure.
 void writeStage(const Grid &grid, const QString &path);
 
 /// Loads a stage file's text: its lines, split at CR LF, lone CR or lone LF

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "stagetools/stagetools.h"
 
+#include "stage/filewriter.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
 #include "stagetools/pngfile.h"
 #include "stagetools/stagepicture.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace stagetools {
@@ -38,6 +40,37 @@ int usageError(const QString &why)
     return 2;
 }
 
+/// Why the system refused or failed a write, as the command line adds it.
+QString systemReason(int error)
+{
+    switch (error) {
+    case ENOSPC: return QStringLiteral("ディスクに空きがありません");
+    case EDQUOT: return QStringLiteral("ディスクの使用量が割り当てを超えています");
+    case EACCES: return QStringLiteral("書き込む権限がありません");
+    case EPERM: return QStringLiteral("許可されていない操作です");
+    case EROFS: return QStringLiteral("読み取り専用のファイルシステムです");
+    case ENOENT: return QStringLiteral("フォルダーがありません");
+    case ENOTDIR: return QStringLiteral("途中の名前がフォルダーではありません");
+    case EFBIG: return QStringLiteral("ファイルが大きすぎます");
+    case EIO: return QStringLiteral("入出力エラーです");
+    case ENAMETOOLONG: return QStringLiteral("ファイル名が長すぎます");
+    case ELOOP: return QStringLiteral("シンボリックリンクが多すぎます");
+    case EPIPE: return QStringLiteral("読み手がいません");
+    default: return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+/// Why a write was refused, as the command line adds it.
+QString writeFailureReason(const stage::FileWriteError &error)
+{
+    switch (error.cause()) {
+    case stage::FileWriteError::Cause::NotARegularFile: return QStringLiteral("通常のファイルではありません");
+    case stage::FileWriteError::Cause::KeptFile: return QStringLiteral("読み込むステージと同じファイルです");
+    case stage::FileWriteError::Cause::System: break;
+    }
+    return systemReason(error.systemError());
+}
+
 } // namespace
 
 StageRead readStageFile(const QString &path)
@@ -57,26 +90,26 @@ QString renderStageFile(const QString &file, const QString &out, int side, Pictu
     const StageRead read = readStageFile(file);
     if (!read.problem.isEmpty())
         return read.problem;
-    const bool thumbnail = output == PictureOutput::Thumbnail;
-    const QByteArray png
-        = pngFile(stagePicture(read.grid, side), thumbnail ? PngPacking::Fast : PngPacking::Small);
-    auto cannotWrite = [&out](const QString &why) {
-        return out + QStringLiteral(": cannot write the picture (") + why + QLatin1Char(')');
-    };
-    if (thumbnail) {
-        QFile target(out);
-        if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return cannotWrite(target.errorString());
-        if (target.write(png) != png.size() || !target.flush()) {
-            const QString why = target.errorString();
-            target.remove();
-            return cannotWrite(why);
-        }
+    const QByteArray png = pngFile(stagePicture(read.grid, side),
+                                   output == PictureOutput::Thumbnail ? PngPacking::Fast : PngPacking::Small);
+    if (output == PictureOutput::StandardOutput) {
+        if (const int error = stage::writeAll(STDOUT_FILENO, png); error != 0)
+            return QStringLiteral("-: 標準出力に書き込めません. (") + systemReason(error) + QLatin1Char(')');
         return {};
     }
-    QSaveFile target(out);
-    if (!target.open(QIODevice::WriteOnly) || target.write(png) != png.size() || !target.commit())
-        return cannotWrite(target.errorString());
+    stage::FileWriteOptions options;
+    // A thumbnail service's scratch file is read once and thrown away, and
+    // the service may hold it open already: written into, not replaced.
+    options.sync = output != PictureOutput::Thumbnail;
+    options.inPlace = output == PictureOutput::Thumbnail;
+    // The picture must never take the place of the stage it shows.
+    options.keep = file;
+    try {
+        stage::writeFile(out, png, options);
+    } catch (const stage::FileWriteError &error) {
+        return out + QStringLiteral(": ") + stage::errorBoxText(error) + QStringLiteral(" (")
+            + writeFailureReason(error) + QLatin1Char(')');
+    }
     return {};
 }
 
@@ -98,7 +131,9 @@ QString stageToolHelp()
                           "  --check FILE...        Check stage files; print why each bad one cannot be\n"
                           "                         opened. Exit status 1 if any is bad.\n"
                           "  --render FILE OUT.png  Write the stage's map as a PNG picture, 440 x 440 or\n"
-                          "    [--size PIXELS]      PIXELS square (1 to 2200).\n");
+                          "    [--size PIXELS]      PIXELS square (1 to 2200). OUT.png - writes it to\n"
+                          "                         standard output; put -- before a file named -.\n"
+                          "                         FILE itself is never replaced.\n");
 }
 
 int pictureSide(const QString &text)
@@ -114,9 +149,14 @@ int runStageTool(const QStringList &arguments)
     QStringList files;
     QString sizeText;
     bool optionsEnded = false;
+    // Where a "-" that stands for standard output is among `files`; after
+    // "--" it is a file's name.
+    qsizetype standardOutputAt = -1;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
         if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument.size() == 1) {
+            if (!optionsEnded && argument.size() == 1 && argument.front() == QLatin1Char('-'))
+                standardOutputAt = files.size();
             files.append(argument);
         } else if (argument == QLatin1String("--")) {
             optionsEnded = true;
@@ -168,7 +208,9 @@ int runStageTool(const QStringList &arguments)
                                   .arg(kMaxPictureSide)
                                   .arg(sizeText));
     }
-    const QString problem = renderStageFile(files[0], files[1], side);
+    const QString problem
+        = renderStageFile(files[0], files[1], side,
+                          standardOutputAt == 1 ? PictureOutput::StandardOutput : PictureOutput::File);
     if (!problem.isEmpty()) {
         printError(problem);
         return 1;

@@ -26,19 +26,24 @@ StageRead readStageFile(const QString &path);
 
 /// What a picture is written for.
 enum class PictureOutput {
-    /// A file to keep: compressed, and written through a temporary file
-    /// that replaces `out` in one step, synced to disk first, so an existing
-    /// picture is never left half written.
+    /// A file to keep: compressed, and written by stage::writeFile() through
+    /// a hidden temporary file that replaces `out` in one step, synced to
+    /// disk first, so an existing picture is never left half written.
     File,
-    /// A thumbnail service's temporary file, read once: written straight
-    /// into `out` (removed again if writing fails) and not compressed, as a
-    /// sync to disk or deflating would cost more than all the rest.
+    /// A thumbnail service's scratch file, read once: written straight into
+    /// `out` (which the service may hold open), not compressed and not
+    /// synced to disk, as deflating or a sync would cost more than all the
+    /// rest. What it may write follows the same rules as File.
     Thumbnail,
+    /// Standard output, compressed; `out` is not used.
+    StandardOutput,
 };
 
 /// Reads the stage at `file` and writes its picture, `side` pixels square
 /// (see stagePicture()), as a PNG to `out`. Returns the problem, empty on
-/// success; a bad `file` writes nothing.
+/// success: for a bad `file` the reader's "FILE: <error box text>", for a
+/// write "OUT: ファイル OUT を作成できません. (<why>)". A bad `file` writes
+/// nothing, and `out` is refused when it is `file` under any name.
 /// Precondition: 1 <= side <= kMaxPictureSide.
 QString renderStageFile(const QString &file, const QString &out, int side,
                         PictureOutput output = PictureOutput::File);

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # --help, --version and a wrong option answer without a display: printed on
 # the right stream, with the right exit code, and no window attempted; Qt's
-# own options change none of that.
+# own options change none of that. --render - writes a PNG to standard output.
 #   command_line_test.sh PATH/TO/varnhlot3
 set -u
 bin=$1
@@ -51,5 +51,16 @@ check "help among Qt's options" 0 out "Usage: varnhlot3 [options] [FILE]" -rever
 check "version among Qt's options" 0 out "varnhlot3 3.0" -platform xcb --version
 check "Qt's option without its value" 2 err "varnhlot3: option '-style' needs a value" some.st2 -style
 check "unknown option among Qt's" 2 err "varnhlot3: Unknown option 'frobnicate'." -reverse --frobnicate
+
+# --render - writes the picture to standard output, for a pipe.
+printf '%0484d0\r\n' 0 >"$work/s.st2"
+kind=$(timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" --render "$work/s.st2" - </dev/null | file -)
+case $kind in
+*"PNG image data, 440 x 440"*) echo "ok (render to standard output): $kind" ;;
+*)
+    echo "FAIL (render to standard output): $kind"
+    failures=$((failures + 1))
+    ;;
+esac
 
 [ "$failures" -eq 0 ]

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "fileattributes.h"
 #include "filesizelimit.h"
 #include "loadoutcome.h"
+#include "stage/filewriter.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
 #include "stagetestdata.h"
@@ -9,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,6 +27,8 @@
 
 #include <cerrno>
 #include <cstring>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -266,6 +271,44 @@ TEST_F(StageWrite, WritableFolderTakesTheSafeWay)
     EXPECT_EQ(entries(dir()), QStringList{"safe.st2"});
 }
 
+// A file manager lists the folder while the save runs: the temporary file
+// must not show there, nor stay after it.
+TEST_F(StageWrite, TheTemporaryFileIsHiddenBesideTheFile)
+{
+    const QString file = path("stage00.st2");
+    ASSERT_TRUE(writeBytes(file, "old"));
+    const Grid grid = stagetest::randomGrid(18);
+
+    QString temporary;
+    QStringList listed;
+    QStringList shown;
+    QByteArray fileMeanwhile;
+    QByteArray temporaryMeanwhile;
+    stage::setBeforeRenameHook([&](const QString &name) {
+        temporary = name;
+        listed = entries(dir());
+        // What a listing without hidden files (ls, a file manager) shows.
+        shown = QDir(dir()).entryList(QDir::Files);
+        fileMeanwhile = readBytes(file);
+        temporaryMeanwhile = readBytes(name);
+    });
+    const QString message = writeError(grid, file);
+    stage::setBeforeRenameHook({});
+
+    ASSERT_EQ(message, QString());
+    ASSERT_FALSE(temporary.isEmpty()) << "the save took no temporary file";
+    const QString name = QFileInfo(temporary).fileName();
+    EXPECT_EQ(QFileInfo(temporary).absolutePath(), QFileInfo(file).absolutePath());
+    EXPECT_TRUE(QRegularExpression(u"^\\.stage00\\.st2\\.[A-Za-z0-9]{6}$"_s).match(name).hasMatch())
+        << name.toStdString();
+    EXPECT_EQ(listed, (QStringList{name, u"stage00.st2"_s}));
+    EXPECT_EQ(shown, QStringList{u"stage00.st2"_s});
+    EXPECT_EQ(fileMeanwhile, "old");
+    EXPECT_EQ(temporaryMeanwhile, stage::stageLine(grid));
+    EXPECT_EQ(entries(dir()), QStringList{u"stage00.st2"_s});
+    EXPECT_EQ(readBytes(file), stage::stageLine(grid));
+}
+
 TEST_F(StageWrite, KeepsThePermissionBits)
 {
     const QString file = path("mode.st2");
@@ -325,19 +368,6 @@ struct UnprivilegedRow {
     bool inPlace;             ///< written in place: keeps its inode, and a failure may cut it short
     int folderAttributes = 0; ///< FS_APPEND_FL, FS_IMMUTABLE_FL (as chattr +a, +i)
 };
-
-/// Sets a file's inode attributes (those chattr sets); an empty text when
-/// it worked, else why not.
-std::string setAttributes(const QString &path, int attributes)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::strerror(errno);
-    const bool set = ::ioctl(fd, FS_IOC_SETFLAGS, &attributes) == 0;
-    const int error = errno;
-    ::close(fd);
-    return set ? std::string() : std::strerror(error);
-}
 
 void PrintTo(const UnprivilegedRow &row, std::ostream *out)
 {

@@ -31,10 +31,13 @@ struct ProgramRun {
     int exitCode = -1;
     QString out;
     QString err;
+    QByteArray outBytes;
 };
 
-/// A program run in `folder` without a display, stdin closed.
-ProgramRun runProgram(const QString &program, const QStringList &arguments, const QString &folder)
+/// A program run in `folder` without a display, stdin closed; its standard
+/// output goes to `outFile` when one is given.
+ProgramRun runProgram(const QString &program, const QStringList &arguments, const QString &folder,
+                      const QString &outFile = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
@@ -42,6 +45,8 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments, cons
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder);
+    if (!outFile.isEmpty())
+        process.setStandardOutputFile(outFile);
     process.start(program, arguments);
     process.closeWriteChannel();
     ProgramRun run;
@@ -51,7 +56,8 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments, cons
         process.waitForFinished();
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.outBytes = process.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.outBytes);
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }
@@ -113,9 +119,9 @@ protected:
         ASSERT_TRUE(stagetest::writeBytes(folder.filePath(QString::fromLatin1(name)), bytes)) << name;
     }
 
-    ProgramRun editor(const QStringList &arguments)
+    ProgramRun editor(const QStringList &arguments, const QString &outFile = {})
     {
-        return runProgram(QStringLiteral(VARNHLOT3_PROGRAM), arguments, folder.path());
+        return runProgram(QStringLiteral(VARNHLOT3_PROGRAM), arguments, folder.path(), outFile);
     }
     ProgramRun thumbnailer(const QStringList &arguments)
     {
@@ -374,9 +380,41 @@ TEST_F(StageCommands, RenderIntoAMissingFolderFails)
     const ProgramRun run = editor({u"--render"_s, u"good.st2"_s, u"nowhere/out.png"_s});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.startsWith(u"nowhere/out.png: cannot write the picture ("_s))
-        << run.err.toStdString();
-    EXPECT_EQ(run.err.count(u'\n'), 1);
+    EXPECT_EQ(run.out, QString());
+    EXPECT_EQ(run.err,
+              u"nowhere/out.png: ファイル nowhere/out.png を作成できません. (フォルダーがありません)\n"_s);
+}
+
+// "-" is standard output, as for other picture tools; after "--" it is a
+// file's name like any other.
+TEST_F(StageCommands, RenderToStandardOutput)
+{
+    const QImage shown = shownPicture(u"good.st2"_s);
+    for (const QStringList &arguments :
+         {QStringList{u"--render"_s, u"good.st2"_s, u"-"_s},
+          QStringList{u"--render"_s, u"good.st2"_s, u"-"_s, u"--size"_s, u"440"_s}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const ProgramRun run = editor(arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, QString());
+        EXPECT_TRUE(
+            samePixels(QImage::fromData(run.outBytes, "PNG").convertToFormat(QImage::Format_RGB32), shown));
+        EXPECT_FALSE(QFile::exists(folder.filePath(u"-"_s)));
+    }
+
+    const ProgramRun named = editor({u"--render"_s, u"good.st2"_s, u"--"_s, u"-"_s});
+    ASSERT_TRUE(named.finished);
+    EXPECT_EQ(named.exitCode, 0);
+    EXPECT_EQ(named.out + named.err, QString());
+    EXPECT_TRUE(
+        samePixels(QImage(folder.filePath(u"-"_s), "PNG").convertToFormat(QImage::Format_RGB32), shown));
+
+    // Standard output that takes nothing: the system's reason is told.
+    const ProgramRun full = editor({u"--render"_s, u"good.st2"_s, u"-"_s}, u"/dev/full"_s);
+    ASSERT_TRUE(full.finished);
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.err, u"-: 標準出力に書き込めません. (ディスクに空きがありません)\n"_s);
 }
 
 // The thumbnailer -------------------------------------------------------------
@@ -398,6 +436,41 @@ TEST_F(StageCommands, ThumbnailIsTheRenderAtItsSize)
         EXPECT_EQ(rendered.width(), QString::fromLatin1(side).toInt());
         EXPECT_TRUE(samePixels(QImage(folder.filePath(u"thumb.png"_s), "PNG"), rendered));
     }
+}
+
+// The service hands the thumbnailer a scratch file it may hold open: the
+// picture goes into that file, not a new one in its place. What may be
+// written is judged as for every other write.
+TEST_F(StageCommands, ThumbnailGoesIntoTheScratchFileAndNowhereElse)
+{
+    ASSERT_NO_FATAL_FAILURE(write("scratch.png", ""));
+    struct stat before {
+    };
+    struct stat after {
+    };
+    const QByteArray scratch = QFile::encodeName(folder.filePath(u"scratch.png"_s));
+    ASSERT_EQ(::stat(scratch.constData(), &before), 0);
+    const ProgramRun run = thumbnailer({u"--size"_s, u"128"_s, u"good.st2"_s, u"scratch.png"_s});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(::stat(scratch.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the scratch file was replaced by another";
+    EXPECT_EQ(QImage(folder.filePath(u"scratch.png"_s), "PNG").size(), QSize(128, 128));
+
+    const QByteArray good = stagetest::readBytes(folder.filePath(u"good.st2"_s));
+    for (const QString &out : {u"good.st2"_s, u"fifo.st2"_s, u"folder"_s}) {
+        SCOPED_TRACE(out.toStdString());
+        const ProgramRun refused = thumbnailer({u"--size"_s, u"128"_s, u"good.st2"_s, out});
+        ASSERT_TRUE(refused.finished) << "still running after 20 s";
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.out + refused.err, QString());
+    }
+    EXPECT_EQ(stagetest::readBytes(folder.filePath(u"good.st2"_s)), good);
+    struct stat pipe {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(folder.filePath(u"fifo.st2"_s)).constData(), &pipe), 0);
+    EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
+    EXPECT_EQ(stagetest::entries(folder.filePath(u"folder"_s)), QStringList());
 }
 
 TEST_F(StageCommands, ThumbnailerIsSilentAndWritesNothingForABadFile)
