@@ -6,7 +6,6 @@
 #include "stage/stageerror.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
@@ -18,24 +17,31 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace stage {
 
 namespace {
 
+// The messages name a file as people read it; the program's form of a
+// name that is no UTF-8 holds stand-ins that no font shows.
 [[noreturn]] void throwCannotCreate(const QString &path)
 {
-    throw StageError(QStringLiteral("ファイル %1 を作成できません").arg(path));
+    throw StageError(QStringLiteral("ファイル %1 を作成できません").arg(displayFileName(path)));
 }
 
 [[noreturn]] void throwCannotOpen(const QString &path)
 {
-    throw StageError(QStringLiteral("ファイル %1 は開けません").arg(path));
+    throw StageError(QStringLiteral("ファイル %1 は開けません").arg(displayFileName(path)));
 }
 
-[[noreturn]] void throwNotInteger(const QString &text)
+/// `column` counts from 1. Every character before the first line end is
+/// checked before it, and a line end is no digit, so a stage's text always
+/// fails on its first line.
+[[noreturn]] void throwNotInteger(const QString &text, int column)
 {
-    throw StageError(QStringLiteral("'%1' は整数ではありません").arg(text));
+    throw StageError(QStringLiteral("'%1' は整数ではありません").arg(text), 1, column);
 }
 
 /// A character as the conversion error shows it: a C0 control code as its
@@ -47,16 +53,37 @@ QString visibleCharacter(QChar ch)
     return ch.unicode() < 0x20 ? QString(QChar(kControlPictures + ch.unicode())) : QString(ch);
 }
 
-/// The file a save to `path` replaces: the target of a symbolic link, so
-/// that the link stays and the file it names takes the stage.
-QString fileBehindLinks(const QString &path)
+/// The folder part of `path`: everything before its last slash, "/" for a
+/// file at the root, "." for a bare name.
+QByteArray folderOf(const QByteArray &path)
 {
-    const QFileInfo info(path);
-    if (!info.isSymLink())
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+/// The file a save to `path` replaces: the target of a symbolic link, so
+/// that the link stays and the file it names takes the stage. On bytes, as
+/// the name may be no UTF-8.
+QByteArray fileBehindLinks(const QByteArray &path)
+{
+    struct stat info {
+    };
+    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
         return path;
-    const QString canonical = info.canonicalFilePath();
+    if (char *resolved = ::realpath(path.constData(), nullptr)) {
+        QByteArray canonical(resolved);
+        ::free(resolved);
+        return canonical;
+    }
     // A link to nothing yet: the file it names is created.
-    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.constData(), target.data(), target.size());
+    if (length <= 0 || length >= target.size())
+        return path;
+    target.truncate(length);
+    return target.startsWith('/') ? target : folderOf(path) + '/' + target;
 }
 
 bool refusedForLackOfPermission(int error)
@@ -88,7 +115,7 @@ bool folderKeepsItsNames(const QByteArray &target)
     Q_UNUSED(target);
     return false;
 #else
-    const QByteArray folder = encodeFileName(QFileInfo(decodeFileName(target)).absolutePath());
+    const QByteArray folder = folderOf(target);
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -187,7 +214,7 @@ QByteArray stageLine(const Grid &grid)
 void writeStage(const Grid &grid, const QString &path)
 {
     const QByteArray line = stageLine(grid);
-    const QByteArray target = encodeFileName(fileBehindLinks(path));
+    const QByteArray target = fileBehindLinks(encodeFileName(path));
     struct stat existing {
     };
     const bool exists = ::stat(target.constData(), &existing) == 0;
@@ -282,10 +309,10 @@ void parseStageText(QByteArrayView text, Grid &grid)
     Grid parsed = grid;
     for (int k = 0; k < kCellCount; ++k) {
         if (k >= chars.size())
-            throwNotInteger(QString());
+            throwNotInteger(QString(), k + 1);
         const QChar ch = chars.at(k);
         if (ch < u'0' || ch > u'9')
-            throwNotInteger(visibleCharacter(ch));
+            throwNotInteger(visibleCharacter(ch), k + 1);
         parsed[k % kStageSize][k / kStageSize] = ch.unicode() - u'0';
     }
     grid = parsed;
