@@ -158,21 +158,16 @@ TEST(FileNamesOnDisk, AStageNamedInCp932ReadsAndSavesToTheSameBytes)
         EXPECT_EQ(error.message(), u"ファイル %1/ステージ2.st2 は開けません"_s.arg(shownFolder));
         EXPECT_FALSE(error.hasPosition());
     }
-    ASSERT_EQ(::chmod(folder.constData(), 0555), 0);
-    if (::access(folder.constData(), W_OK) == 0) {
-        ::chmod(folder.constData(), 0755);
-        GTEST_SKIP() << "running as a user whom permissions do not stop";
-    }
+    // A folder that is not there: nothing can be created in it.
     try {
         stage::writeStage(other,
                           stage::decodeFileName(folder
                                                 + "/\x83X\x83"
-                                                  "e\x81[\x83W3.st2"));
-        ADD_FAILURE() << "a file was created in a read-only folder";
+                                                  "e\x81[\x83W/a.st2"));
+        ADD_FAILURE() << "a file was created in a missing folder";
     } catch (const stage::StageError &error) {
-        EXPECT_EQ(error.message(), u"ファイル %1/ステージ3.st2 を作成できません"_s.arg(shownFolder));
+        EXPECT_EQ(error.message(), u"ファイル %1/ステージ/a.st2 を作成できません"_s.arg(shownFolder));
     }
-    ::chmod(folder.constData(), 0755);
 }
 
 } // namespace
