@@ -205,7 +205,11 @@ int runStageTool(const QStringList &arguments)
                                   .arg(kMaxPictureSide)
                                   .arg(sizeText));
     }
-    const QString problem = renderStageFile(files[0], files[1], side);
+    // The picture is written with Qt's file classes, which would write a
+    // name that is no UTF-8 under another name: refused, not misplaced.
+    const QString problem = stage::hasRawBytes(files[1]) ? stage::displayFileName(files[1])
+            + QStringLiteral(": cannot write the picture (its name is not UTF-8)")
+                                                         : renderStageFile(files[0], files[1], side);
     if (!problem.isEmpty()) {
         printError(problem);
         return 1;

@@ -662,6 +662,16 @@ TEST_F(StageCommands, AStageNamedInCp932RendersAndGetsAThumbnail)
     EXPECT_TRUE(samePixels(QImage(folder.filePath(u"named.png"_s), "PNG"),
                            QImage(folder.filePath(u"good.png"_s), "PNG")));
 
+    // A picture's own name must be UTF-8: refused rather than written under
+    // another name.
+    const QString pictureName = stage::decodeFileName("\x83X\x83"
+                                                      "e\x81[\x83W1.png");
+    const ProgramRun refused = editor({u"--render"_s, kCp932Good, pictureName});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, u"ステージ1.png: cannot write the picture (its name is not UTF-8)\n"_s);
+    EXPECT_EQ(stagetest::entries(folder.path()).filter(u".png"_s),
+              (QStringList{u"good.png"_s, u"named.png"_s}));
+
     ASSERT_EQ(thumbnailer({u"--size"_s, u"128"_s, u"good.st2"_s, u"good-thumb.png"_s}).exitCode, 0);
     const ProgramRun thumb = thumbnailer({u"--size"_s, u"128"_s, kCp932Good, u"named-thumb.png"_s});
     ASSERT_TRUE(thumb.finished);
