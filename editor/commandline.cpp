@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "editor/commandline.h"
 
+#include "stage/filename.h"
 #include "stagetools/stagetools.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 
 #include <algorithm>
@@ -14,12 +14,14 @@ const QString kProgram = QStringLiteral("varnhlot3");
 
 QString usage()
 {
-    return QStringLiteral("Usage: varnhlot3 [options] [FILE]\n"
+    return QStringLiteral("Usage: varnhlot3 [options] [--] [FILE]\n"
                           "Stage editor: edit the 22 x 22 map of a stage and save it as a .st2 file.\n"
                           "\n"
                           "Options:\n"
-                          "  -h, --help     Show this help and exit.\n"
+                          "  -h, --help     Show this help and exit, whatever else is given.\n"
                           "  -v, --version  Show the version and exit.\n"
+                          "  --             End of the options: a FILE whose name begins with '-'\n"
+                          "                 goes after it (varnhlot3 --check -- -stage.st2).\n"
                           "\n"
                           "Arguments:\n"
                           "  FILE           A stage file (.st2) to open at start.\n"
@@ -94,21 +96,38 @@ QtOptionsSetAside setQtOptionsAside(const QStringList &arguments)
     return result;
 }
 
+namespace {
+
+bool isHelp(const QString &argument)
+{
+    return argument == u"-h" || argument == u"--help" || argument == u"-help";
+}
+
+bool isVersion(const QString &argument)
+{
+    return argument == u"-v" || argument == u"--version" || argument == u"-version";
+}
+
+/// The arguments before "--", the program's name left out.
+QStringList options(const QStringList &arguments)
+{
+    const QStringList afterName = arguments.mid(1);
+    return afterName.mid(0, afterName.indexOf(QStringLiteral("--")));
+}
+
+} // namespace
+
+QStringList decodedArguments(int argc, const char *const argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(stage::decodeFileName(QByteArray(argv[i])));
+    return arguments;
+}
+
 CommandLine parseCommandLine(const QStringList &arguments, const QString &currentFolder)
 {
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
-    parser.addOption(help);
-    parser.addOption(version);
-    parser.addPositionalArgument(QStringLiteral("FILE"), QString(), QStringLiteral("[FILE]"));
-
     CommandLine result;
-    if (stagetools::isStageToolCommand(arguments)) {
-        result.stageTool = true;
-        return result;
-    }
     auto fail = [&result](const QString &why) {
         result.exitNow = true;
         result.exitCode = 2;
@@ -117,28 +136,42 @@ CommandLine parseCommandLine(const QStringList &arguments, const QString &curren
     };
 
     const QtOptionsSetAside split = setQtOptionsAside(arguments);
-    if (!split.error.isEmpty())
-        return fail(split.error);
-    result.qtOptions = split.qtOptions;
-
-    if (!parser.parse(split.rest)) {
-        // Worded here rather than by the parser, whose text follows
-        // whatever translation happens to be installed.
-        const QStringList unknown = parser.unknownOptionNames();
-        return fail(unknown.isEmpty() ? parser.errorText()
-                                      : QStringLiteral("Unknown option '%1'.").arg(unknown.first()));
-    }
-    if (parser.isSet(help)) {
+    // Help first, after any command and whatever else is wrong: it is what
+    // someone who got the rest wrong asks for.
+    const QStringList given = options(split.rest);
+    if (std::any_of(given.begin(), given.end(), isHelp)) {
         result.exitNow = true;
         result.output = usage();
         return result;
     }
-    if (parser.isSet(version)) {
+    if (stagetools::isStageToolCommand(arguments)) {
+        result.stageTool = true;
+        return result;
+    }
+    if (!split.error.isEmpty())
+        return fail(split.error);
+    result.qtOptions = split.qtOptions;
+
+    QStringList files;
+    bool optionsEnded = false;
+    bool version = false;
+    for (qsizetype i = 1; i < split.rest.size(); ++i) {
+        const QString &argument = split.rest[i];
+        if (optionsEnded || !argument.startsWith(u'-') || argument.size() == 1)
+            files.append(argument);
+        else if (argument == u"--")
+            optionsEnded = true;
+        else if (isVersion(argument))
+            version = true;
+        else
+            // As typed, dashes and all: "-stage.st2" may be a file's name.
+            return fail(QStringLiteral("Unknown option '%1'.").arg(argument));
+    }
+    if (version) {
         result.exitNow = true;
         result.output = kProgram + QLatin1Char(' ') + QStringLiteral(VARNHLOT_VERSION) + QLatin1Char('\n');
         return result;
     }
-    const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return fail(QStringLiteral("only one FILE can be opened, %1 were given").arg(files.size()));
     if (!files.isEmpty()) {

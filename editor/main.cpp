@@ -5,16 +5,31 @@
 #include "editor/mainwindow.h"
 #include "editor/startup.h"
 #include "platform/displaycheck.h"
+#include "stage/filename.h"
 #include "stagetools/stagetools.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <vector>
 
 namespace {
+
+/// The current folder in the program's form of names; QDir::currentPath()
+/// would lose the bytes of a folder name that is no UTF-8.
+QString currentFolder()
+{
+    QByteArray folder(PATH_MAX, '\0');
+    if (::getcwd(folder.data(), folder.size()) == nullptr)
+        return QDir::currentPath();
+    folder.truncate(qstrlen(folder.constData()));
+    return stage::decodeFileName(folder);
+}
 
 /// Whether Qt's options name the X display, or a platform that needs none
 /// (offscreen, vnc...), so that the environment need not name one.
@@ -38,10 +53,10 @@ bool namesItsDisplay(const QStringList &qtOptions)
 int main(int argc, char *argv[])
 {
     // Help, the version, usage errors, --check and --render need no display.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const CommandLine commandLine = parseCommandLine(arguments, QDir::currentPath());
+    // Names as the system gives them, whatever their bytes: a stage
+    // unpacked from a Japanese Windows archive keeps its CP932 name.
+    const QStringList arguments = decodedArguments(argc, argv);
+    const CommandLine commandLine = parseCommandLine(arguments, currentFolder());
     if (commandLine.stageTool)
         return stagetools::runStageTool(arguments);
     if (commandLine.exitNow) {
@@ -59,7 +74,7 @@ int main(int argc, char *argv[])
     // "-reverse" for one.
     QList<QByteArray> qtArguments{QByteArray(argv[0])};
     for (const QString &option : commandLine.qtOptions)
-        qtArguments.append(option.toLocal8Bit());
+        qtArguments.append(stage::encodeFileName(option));
     std::vector<char *> qtArgv;
     for (QByteArray &argument : qtArguments)
         qtArgv.push_back(argument.data());

@@ -12,12 +12,12 @@
 #include "platform/formstyle.h"
 #include "platform/panel.h"
 #include "stage/chips.h"
+#include "stage/filename.h"
 #include "stage/stageerror.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +25,8 @@
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -250,8 +252,10 @@ void MainWindow::stageFileUsed(const QString &path)
 void MainWindow::showFileName()
 {
     // A long path does not fit the field; the tool tip shows it whole.
-    m_pathField->setText(m_document.fileName());
-    m_pathField->setToolTip(m_document.fileName());
+    // Both show the name as people read it: a CP932 name decoded.
+    const QString shown = stage::displayFileName(m_document.fileName());
+    m_pathField->setText(shown);
+    m_pathField->setToolTip(shown);
 }
 
 namespace {
@@ -265,9 +269,16 @@ QString droppedStageFile(const QMimeData *data)
     const QList<QUrl> urls = data->urls();
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return {};
+    // The name's own bytes, percent-decoded from the URL: toLocalFile()
+    // would turn bytes that are no UTF-8 (a CP932 name) into U+FFFD.
+    const QByteArray bytes
+        = QByteArray::fromPercentEncoding(urls.first().path(QUrl::FullyEncoded).toLatin1());
     // A folder is no stage: refused while it is dragged, not when dropped.
-    const QString path = urls.first().toLocalFile();
-    return QFileInfo(path).isDir() ? QString() : path;
+    struct stat info {
+    };
+    if (bytes.isEmpty() || (::stat(bytes.constData(), &info) == 0 && S_ISDIR(info.st_mode)))
+        return {};
+    return stage::decodeFileName(bytes);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/stagefiledialog.h"
 
+#include "stage/filename.h"
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
@@ -197,6 +199,10 @@ std::optional<QString> StageFileDialog::execute()
 
 void StageFileDialog::stageFileUsed(const QString &path)
 {
-    // The name offered stays: only the folder follows the stage.
-    m_folder = QFileInfo(path).absolutePath();
+    // The name offered stays: only the folder follows the stage. Qt's
+    // dialog cannot reach a folder whose name is no UTF-8; it stays where
+    // it was rather than open somewhere else.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!stage::hasRawBytes(folder))
+        m_folder = folder;
 }

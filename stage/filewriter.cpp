@@ -3,7 +3,6 @@
 
 #include "stage/filename.h"
 
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <fcntl.h>
@@ -15,11 +14,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace stage {
 
 FileWriteError::FileWriteError(const QString &path, Cause cause, int systemError)
-    : StageError(QStringLiteral("ファイル %1 を作成できません").arg(path)), m_cause(cause),
+    : StageError(QStringLiteral("ファイル %1 を作成できません").arg(displayFileName(path))), m_cause(cause),
       m_systemError(cause == Cause::System ? systemError : 0)
 {
 }
@@ -32,16 +33,37 @@ std::function<void(const QString &)> &beforeRenameHook()
     return hook;
 }
 
-/// The file a write to `path` replaces: the target of a symbolic link, so
-/// that the link stays and the file it names takes the new bytes.
-QString fileBehindLinks(const QString &path)
+/// The folder part of `path`: everything before its last slash, "/" for a
+/// file at the root, "." for a bare name.
+QByteArray folderOf(const QByteArray &path)
 {
-    const QFileInfo info(path);
-    if (!info.isSymLink())
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+/// The file a write to `path` replaces: the target of a symbolic link, so
+/// that the link stays and the file it names takes the new bytes. On bytes,
+/// as the name may be no UTF-8.
+QByteArray fileBehindLinks(const QByteArray &path)
+{
+    struct stat info {
+    };
+    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
         return path;
-    const QString canonical = info.canonicalFilePath();
+    if (char *resolved = ::realpath(path.constData(), nullptr)) {
+        QByteArray canonical(resolved);
+        ::free(resolved);
+        return canonical;
+    }
     // A link to nothing yet: the file it names is created.
-    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+    QByteArray target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.constData(), target.data(), target.size());
+    if (length <= 0 || length >= target.size())
+        return path;
+    target.truncate(length);
+    return target.startsWith('/') ? target : folderOf(path) + '/' + target;
 }
 
 bool refusedForLackOfPermission(int error)
@@ -58,7 +80,7 @@ bool folderKeepsItsNames(const QByteArray &target)
     Q_UNUSED(target);
     return false;
 #else
-    const QByteArray folder = encodeFileName(QFileInfo(decodeFileName(target)).absolutePath());
+    const QByteArray folder = folderOf(target);
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -184,7 +206,7 @@ int writeAll(int fd, QByteArrayView bytes)
 void writeFile(const QString &path, QByteArrayView bytes, const FileWriteOptions &options)
 {
     using Cause = FileWriteError::Cause;
-    const QByteArray target = encodeFileName(fileBehindLinks(path));
+    const QByteArray target = fileBehindLinks(encodeFileName(path));
     struct stat existing {
     };
     const bool exists = ::stat(target.constData(), &existing) == 0;

@@ -8,19 +8,28 @@
 namespace stage {
 
 /// A failure of the stage file's reader or writer. The message is the text
-/// the user sees, without a closing full stop.
+/// the user sees, without a closing full stop. A failure at a character of
+/// the file also says where: its line and column, both from 1, the column
+/// counted in characters as the reader decodes them (what a text editor
+/// shows); 0 for both where there is no such place (a file that cannot be
+/// opened or written).
 class StageError : public std::runtime_error
 {
 public:
-    explicit StageError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
+    explicit StageError(const QString &message, int line = 0, int column = 0)
+        : std::runtime_error(message.toStdString()), m_message(message), m_line(line), m_column(column)
     {
     }
 
     const QString &message() const noexcept { return m_message; }
+    bool hasPosition() const noexcept { return m_line > 0; }
+    int line() const noexcept { return m_line; }
+    int column() const noexcept { return m_column; }
 
 private:
     QString m_message;
+    int m_line = 0;
+    int m_column = 0;
 };
 
 /// What the error box says for a failed command: the stage error's own

@@ -18,12 +18,15 @@ namespace {
 
 [[noreturn]] void throwCannotOpen(const QString &path)
 {
-    throw StageError(QStringLiteral("ファイル %1 は開けません").arg(path));
+    throw StageError(QStringLiteral("ファイル %1 は開けません").arg(displayFileName(path)));
 }
 
-[[noreturn]] void throwNotInteger(const QString &text)
+/// `column` counts from 1. Every character before the first line end is
+/// checked before it, and a line end is no digit, so a stage's text always
+/// fails on its first line.
+[[noreturn]] void throwNotInteger(const QString &text, int column)
 {
-    throw StageError(QStringLiteral("'%1' は整数ではありません").arg(text));
+    throw StageError(QStringLiteral("'%1' は整数ではありません").arg(text), 1, column);
 }
 
 /// A character as the conversion error shows it: a C0 control code as its
@@ -128,10 +131,10 @@ void parseStageText(QByteArrayView text, Grid &grid)
     Grid parsed = grid;
     for (int k = 0; k < kCellCount; ++k) {
         if (k >= chars.size())
-            throwNotInteger(QString());
+            throwNotInteger(QString(), k + 1);
         const QChar ch = chars.at(k);
         if (ch < u'0' || ch > u'9')
-            throwNotInteger(visibleCharacter(ch));
+            throwNotInteger(visibleCharacter(ch), k + 1);
         parsed[k % kStageSize][k / kStageSize] = ch.unicode() - u'0';
     }
     grid = parsed;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "stagetools/stagetools.h"
 
+#include "stage/filename.h"
 #include "stage/filewriter.h"
+#include "stage/rolecheck.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
 #include "stagetools/pngfile.h"
@@ -21,6 +23,8 @@ namespace {
 const QString kCheck = QStringLiteral("--check");
 const QString kRender = QStringLiteral("--render");
 const QString kSize = QStringLiteral("--size");
+const QString kRoles = QStringLiteral("--roles");
+const QString kStrict = QStringLiteral("--strict");
 
 void printError(const QString &line)
 {
@@ -29,8 +33,8 @@ void printError(const QString &line)
 
 QString toolUsage()
 {
-    return QStringLiteral("Usage: varnhlot3 --check FILE...\n"
-                          "       varnhlot3 --render FILE OUT.png [--size PIXELS]\n");
+    return QStringLiteral("Usage: varnhlot3 --check [--roles] [--strict] [--] FILE...\n"
+                          "       varnhlot3 --render [--size PIXELS] [--] FILE OUT.png\n");
 }
 
 int usageError(const QString &why)
@@ -80,7 +84,14 @@ StageRead readStageFile(const QString &path)
         // The Open command's own reader: the same refusals, the same texts.
         read.grid = stage::readStage(path);
     } catch (const std::exception &error) {
-        read.problem = path + QStringLiteral(": ") + stage::errorBoxText(error);
+        // Where compilers put it, so build scripts and text editors can
+        // take the reader to the character.
+        const auto *stageError = dynamic_cast<const stage::StageError *>(&error);
+        const QString where = stageError && stageError->hasPosition()
+            ? QStringLiteral(":%1:%2").arg(stageError->line()).arg(stageError->column())
+            : QString();
+        read.problem
+            = stage::displayFileName(path) + where + QStringLiteral(": ") + stage::errorBoxText(error);
     }
     return read;
 }
@@ -107,8 +118,8 @@ QString renderStageFile(const QString &file, const QString &out, int side, Pictu
     try {
         stage::writeFile(out, png, options);
     } catch (const stage::FileWriteError &error) {
-        return out + QStringLiteral(": ") + stage::errorBoxText(error) + QStringLiteral(" (")
-            + writeFailureReason(error) + QLatin1Char(')');
+        return stage::displayFileName(out) + QStringLiteral(": ") + stage::errorBoxText(error)
+            + QStringLiteral(" (") + writeFailureReason(error) + QLatin1Char(')');
     }
     return {};
 }
@@ -129,7 +140,15 @@ QString stageToolHelp()
     return QStringLiteral("\n"
                           "Without a window (no display needed):\n"
                           "  --check FILE...        Check stage files; print why each bad one cannot be\n"
-                          "                         opened. Exit status 1 if any is bad.\n"
+                          "                         opened, as FILE:1:COLUMN: MESSAGE for a bad character\n"
+                          "                         (COLUMN from 1) or FILE: MESSAGE. Exit status 1 if\n"
+                          "                         any is bad, else 0.\n"
+                          "    --roles              Also warn, as FILE: warning: MESSAGE, of what the\n"
+                          "                         game cannot play: no GO!チップ or more than one; no\n"
+                          "                         stove, or only unlit stoves and no kerosene; a spring\n"
+                          "                         and no drop point. Warnings alone leave the exit\n"
+                          "                         status 0.\n"
+                          "    --strict             As --roles, and exit status 1 on any warning.\n"
                           "  --render FILE OUT.png  Write the stage's map as a PNG picture, 440 x 440 or\n"
                           "    [--size PIXELS]      PIXELS square (1 to 2200). OUT.png - writes it to\n"
                           "                         standard output; put -- before a file named -.\n"
@@ -148,6 +167,9 @@ int runStageTool(const QStringList &arguments)
     QString mode;
     QStringList files;
     QString sizeText;
+    QString rolesTyped; ///< --roles or --strict as typed, for a usage error
+    bool roles = false;
+    bool strict = false;
     bool optionsEnded = false;
     // Where a "-" that stands for standard output is among `files`; after
     // "--" it is a file's name.
@@ -164,6 +186,10 @@ int runStageTool(const QStringList &arguments)
             if (!mode.isEmpty() && mode != argument)
                 return usageError(QStringLiteral("--check and --render cannot be used together"));
             mode = argument;
+        } else if (argument == kRoles || argument == kStrict) {
+            roles = true;
+            strict = strict || argument == kStrict;
+            rolesTyped = argument;
         } else if (argument == kSize || argument.startsWith(kSize + QLatin1Char('='))) {
             if (argument == kSize) {
                 if (++i == arguments.size())
@@ -173,8 +199,9 @@ int runStageTool(const QStringList &arguments)
                 sizeText = argument.mid(kSize.size() + 1);
             }
         } else {
-            return usageError(
-                QStringLiteral("Unknown option '%1'.").arg(argument.mid(argument.startsWith(u"--") ? 2 : 1)));
+            // As typed: a file named "-dash.st2" must be recognisable, and
+            // the usage below shows the "--" that lets it through.
+            return usageError(QStringLiteral("Unknown option '%1'.").arg(argument));
         }
     }
 
@@ -187,15 +214,25 @@ int runStageTool(const QStringList &arguments)
             return usageError(QStringLiteral("--check needs at least one FILE"));
         int status = 0;
         for (const QString &file : files) {
-            const QString problem = readStageFile(file).problem;
-            if (!problem.isEmpty()) {
-                printError(problem);
+            const StageRead read = readStageFile(file);
+            if (!read.problem.isEmpty()) {
+                printError(read.problem);
                 status = 1;
+                continue;
             }
+            if (!roles)
+                continue;
+            const QStringList warnings = stage::roleWarnings(read.grid);
+            for (const QString &warning : warnings)
+                printError(stage::displayFileName(file) + QStringLiteral(": warning: ") + warning);
+            if (strict && !warnings.isEmpty())
+                status = 1;
         }
         return status;
     }
 
+    if (roles)
+        return usageError(QStringLiteral("%1 goes with --check only").arg(rolesTyped));
     if (files.size() != 2)
         return usageError(QStringLiteral("--render needs FILE and OUT.png, %1 %2 given")
                               .arg(files.size())

@@ -15,8 +15,10 @@ namespace stagetools {
 /// A stage file read as the Open command reads it.
 struct StageRead {
     stage::Grid grid{};
-    /// Empty when the file was read; otherwise "FILE: " and the message the
-    /// editor's error box shows, with its final ".".
+    /// Empty when the file was read; otherwise the message the editor's
+    /// error box shows, with its final ".", after "FILE:LINE:COLUMN: " for a
+    /// bad character or "FILE: " where there is no position. FILE is the
+    /// name as displayFileName() shows it.
     QString problem;
 };
 

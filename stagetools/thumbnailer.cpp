@@ -4,7 +4,9 @@
 // File managers run it on every stage file in a folder they show, so it
 // links no more than the stage reader needs (QtCore) to start fast, prints
 // nothing, and for a file the editor would not open writes nothing and
-// exits 1. Usage errors exit 2.
+// exits 1. Usage errors exit 2. FILE may be named by any bytes (a
+// Shift-JIS name from a Windows archive).
+#include "stage/filename.h"
 #include "stagetools/stagepicture.h"
 #include "stagetools/stagetools.h"
 
@@ -23,7 +25,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const bool written
-        = stagetools::renderStageFile(QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]), side,
+        = stagetools::renderStageFile(stage::decodeFileName(argv[3]), stage::decodeFileName(argv[4]), side,
                                       stagetools::PictureOutput::Thumbnail)
               .isEmpty();
     return written ? 0 : 1;

@@ -10,6 +10,7 @@
 #include "editor/commandline.h"
 #include "editor/startup.h"
 #include "stage/chips.h"
+#include "stage/filename.h"
 #include "stage/stagefile.h"
 #include "tests/stage/stagetestdata.h"
 
@@ -17,12 +18,18 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -87,12 +94,26 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsRow{"RelativeFile", {u"boss/面1.st2"_s}, -1, nullptr, "boss/面1.st2"},
         ArgumentsRow{"DotsAreResolved", {u"./x/../b.st2"_s}, -1, nullptr, "b.st2"},
         ArgumentsRow{"FileAfterDoubleDash", {u"--"_s, u"--odd.st2"_s}, -1, nullptr, "--odd.st2"},
-        ArgumentsRow{"Help", {u"--help"_s}, 0, "Usage: varnhlot3 [options] [FILE]", nullptr},
-        ArgumentsRow{"ShortHelp", {u"-h"_s}, 0, "Usage: varnhlot3 [options] [FILE]", nullptr},
+        ArgumentsRow{"Help", {u"--help"_s}, 0, "Usage: varnhlot3 [options] [--] [FILE]", nullptr},
+        ArgumentsRow{"ShortHelp", {u"-h"_s}, 0, "Usage: varnhlot3 [options] [--] [FILE]", nullptr},
         ArgumentsRow{"Version", {u"--version"_s}, 0, "varnhlot3 3.0\n", nullptr},
         ArgumentsRow{"HelpWinsOverAFile", {u"a.st2"_s, u"--help"_s}, 0, "Usage:", nullptr},
+        // Named as typed: a file's name that begins with a dash shows as such.
         ArgumentsRow{
-            "UnknownOption", {u"--frobnicate"_s}, 2, "varnhlot3: Unknown option 'frobnicate'.\n", nullptr},
+            "UnknownOption", {u"--frobnicate"_s}, 2, "varnhlot3: Unknown option '--frobnicate'.\n", nullptr},
+        ArgumentsRow{
+            "FileNamedWithADash", {u"-dash.st2"_s}, 2, "varnhlot3: Unknown option '-dash.st2'.\n", nullptr},
+        ArgumentsRow{"HelpAfterACheck",
+                     {u"--check"_s, u"--help"_s},
+                     0,
+                     "Usage: varnhlot3 [options] [--] [FILE]",
+                     nullptr},
+        ArgumentsRow{"HelpAfterARender",
+                     {u"--render"_s, u"a.st2"_s, u"a.png"_s, u"-h"_s},
+                     0,
+                     "Usage: varnhlot3 [options] [--] [FILE]",
+                     nullptr},
+        ArgumentsRow{"HelpAfterAnUnknownOption", {u"--frobnicate"_s, u"--help"_s}, 0, "Usage:", nullptr},
         ArgumentsRow{"TwoFiles", {u"a.st2"_s, u"b.st2"_s}, 2, "varnhlot3: only one FILE", nullptr},
         ArgumentsRow{"EmptyFile", {u""_s}, 2, "varnhlot3: FILE is empty", nullptr}),
     [](const auto &info) { return info.param.name; });
@@ -147,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsRow{"UnknownOptionAmongThem",
                      {u"-reverse"_s, u"-frobnicate"_s},
                      2,
-                     "varnhlot3: Unknown option 'frobnicate'.\n",
+                     "varnhlot3: Unknown option '-frobnicate'.\n",
                      nullptr,
                      {}},
         ArgumentsRow{"TwoFilesAroundThem",
@@ -170,6 +191,45 @@ protected:
             stagetest::writeBytes(path("good.st2"), stage::stageLine(stagetest::gridFromRows(kRows))));
         EXPECT_TRUE(stagetest::writeBytes(path("broken.st2"), QByteArray(20, '1') + "x"));
         EXPECT_TRUE(QDir(m_dir.path()).mkdir(u"folder.st2"_s));
+        // As unpacked from an archive made on Japanese Windows: CP932 bytes.
+        EXPECT_TRUE(writeRaw(kCp932Good, stage::stageLine(stagetest::gridFromRows(kRows))));
+        EXPECT_TRUE(writeRaw(kCp932Broken, QByteArray(20, '1') + "x"));
+    }
+
+    ~DesktopOpen() override
+    {
+        // Qt's file classes, which QTemporaryDir removes with, cannot reach them.
+        for (const char *name : {kCp932Good, kCp932Broken})
+            ::unlink(rawPath(name).constData());
+    }
+
+    static constexpr const char *kCp932Good = "\x83X\x83"
+                                              "e\x81[\x83W1.st2"; // ステージ1.st2
+    static constexpr const char *kCp932Broken = "\x83X\x83"
+                                                "e\x81[\x83W2.st2"; // ステージ2.st2
+
+public:
+    QByteArray rawPath(const char *name) const { return QFile::encodeName(m_dir.path()) + '/' + name; }
+
+protected:
+    bool writeRaw(const char *name, QByteArrayView bytes) const
+    {
+        const int fd = ::open(rawPath(name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0)
+            return false;
+        const bool written = ::write(fd, bytes.data(), bytes.size()) == bytes.size();
+        return ::close(fd) == 0 && written;
+    }
+
+    QByteArray readRaw(const char *name) const
+    {
+        QByteArray bytes(4096, '\0');
+        const int fd = ::open(rawPath(name).constData(), O_RDONLY);
+        const ssize_t n = fd < 0 ? -1 : ::read(fd, bytes.data(), bytes.size());
+        if (fd >= 0)
+            ::close(fd);
+        bytes.truncate(std::max<ssize_t>(n, 0));
+        return bytes;
     }
 
 public:
@@ -227,6 +287,50 @@ TEST_F(DesktopOpen, AFileFromTheCommandLineOpensAsOpenWould)
         window->openStageFile(commandLine.stageFile);
         expectState(row.opened, row.error.isEmpty() ? QStringList() : QStringList{row.error});
     }
+}
+
+// A stage named in CP932 bytes, given as the system gives it (argv bytes):
+// it opens, the path field and its tool tip show the name decoded, the error
+// box keeps its text, and Save writes back to the very same bytes.
+TEST_F(DesktopOpen, AStageNamedInCp932OpensFromTheCommandLineAndSavesBackToItsName)
+{
+    const QByteArray goodArgument(kCp932Good);
+    const char *argv[] = {"varnhlot3", goodArgument.constData()};
+    const CommandLine commandLine
+        = parseCommandLine(decodedArguments(2, argv), stage::decodeFileName(QFile::encodeName(m_dir.path())));
+    ASSERT_FALSE(commandLine.exitNow);
+    window->document().selectChip(5);
+    window->openStageFile(commandLine.stageFile);
+    expectState("ステージ1.st2", {});
+
+    window->document().setChipAt(3, 4, 9);
+    window->saveStage();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    stage::Grid saved = stagetest::gridFromRows(kRows);
+    saved[3][4] = 9;
+    EXPECT_EQ(readRaw(kCp932Good), stage::stageLine(saved));
+    QList<QByteArray> names;
+    if (DIR *dir = ::opendir(rawPath("").constData())) {
+        while (const dirent *entry = ::readdir(dir))
+            names.append(QByteArray(entry->d_name));
+        ::closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    const QList<QByteArray> expectedNames
+        = {".", "..", "broken.st2", "folder.st2", "good.st2", kCp932Good, kCp932Broken};
+    EXPECT_EQ(names, expectedNames) << "saved in place, nothing beside it";
+
+    const QByteArray brokenArgument(kCp932Broken);
+    const char *brokenArgv[] = {"varnhlot3", brokenArgument.constData()};
+    window->newStage();
+    window->openStageFile(parseCommandLine(decodedArguments(2, brokenArgv),
+                                           stage::decodeFileName(QFile::encodeName(m_dir.path())))
+                              .stageFile);
+    EXPECT_EQ(errors, QStringList{u"'x' は整数ではありません."_s});
+    errors.clear();
+    window->openStageFile(stage::decodeFileName(rawPath("\x83X\x83"
+                                                        "e\x81[\x83W9.st2")));
+    EXPECT_EQ(errors, QStringList{u"ファイル %1 は開けません."_s.arg(path("ステージ9.st2"))});
 }
 
 TEST_F(DesktopOpen, NewClearsThePathAndItsToolTip)
@@ -292,6 +396,17 @@ INSTANTIATE_TEST_SUITE_P(
         DropRow{"OneGoodFile",
                 [](const DesktopOpen &t) { return urls({QUrl::fromLocalFile(t.path("good.st2"))}); }, true,
                 "good.st2", false},
+        // As a file manager puts it on the clipboard: the name's bytes,
+        // percent-encoded, whatever they are.
+        DropRow{"OneFileNamedInCp932",
+                [](const DesktopOpen &t) {
+                    auto *data = new QMimeData;
+                    data->setData(u"text/uri-list"_s,
+                                  "file://" + t.rawPath("").toPercentEncoding("/")
+                                      + "%83X%83e%81%5B%83W1.st2\r\n");
+                    return data;
+                },
+                true, "ステージ1.st2", false},
         DropRow{"OneBrokenFile",
                 [](const DesktopOpen &t) { return urls({QUrl::fromLocalFile(t.path("broken.st2"))}); }, true,
                 nullptr, true},

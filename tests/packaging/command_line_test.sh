@@ -23,7 +23,7 @@ check() { # name, expected exit code, stream that must hold the text (out|err), 
     [ "$(head -n 1 "$work/$stream")" = "$first" ] || problems="$problems; first line of std$stream is not '$first'"
     [ -s "$work/$other" ] && problems="$problems; std$other is not empty"
     if [ "$code" -eq 2 ]; then
-        grep -q '^Usage: varnhlot3 \[options\] \[FILE\]$' "$work/err" || problems="$problems; no usage after the error"
+        grep -q '^Usage: varnhlot3 \[options\] \[--\] \[FILE\]$' "$work/err" || problems="$problems; no usage after the error"
     fi
     if [ -n "$problems" ]; then
         echo "FAIL ($name)$problems"
@@ -35,9 +35,13 @@ check() { # name, expected exit code, stream that must hold the text (out|err), 
     fi
 }
 
-check help 0 out "Usage: varnhlot3 [options] [FILE]" --help
+check help 0 out "Usage: varnhlot3 [options] [--] [FILE]" --help
 check version 0 out "varnhlot3 3.0" --version
-check "unknown option" 2 err "varnhlot3: Unknown option 'frobnicate'." --frobnicate
+check "unknown option" 2 err "varnhlot3: Unknown option '--frobnicate'." --frobnicate
+# Every message names the argument as typed; --help answers after any command.
+check "a file named with a dash" 2 err "varnhlot3: Unknown option '-dash.st2'." -dash.st2
+check "help after --check" 0 out "Usage: varnhlot3 [options] [--] [FILE]" --check --help
+check "help after --render" 0 out "Usage: varnhlot3 [options] [--] [FILE]" --render a.st2 a.png -h
 check "two files" 2 err "varnhlot3: only one FILE can be opened, 2 were given" a.st2 b.st2
 # With a file but no display, the editor says that it needs a display.
 needs_display="varnhlot3: this editor needs a graphical desktop, but neither DISPLAY nor WAYLAND_DISPLAY is set (start it from a desktop session, or under Xvfb)."
@@ -47,10 +51,10 @@ check "a file without a display" 1 err "$needs_display" some.st2
 check "Qt's style option and a file" 1 err "$needs_display" -style fusion some.st2
 check "Qt's session option alone" 1 err "$needs_display" -session 10d2f3a_1234
 check "Qt's X11 platform named" 1 err "$needs_display" -platform xcb some.st2
-check "help among Qt's options" 0 out "Usage: varnhlot3 [options] [FILE]" -reverse -qwindowtitle X --help
+check "help among Qt's options" 0 out "Usage: varnhlot3 [options] [--] [FILE]" -reverse -qwindowtitle X --help
 check "version among Qt's options" 0 out "varnhlot3 3.0" -platform xcb --version
 check "Qt's option without its value" 2 err "varnhlot3: option '-style' needs a value" some.st2 -style
-check "unknown option among Qt's" 2 err "varnhlot3: Unknown option 'frobnicate'." -reverse --frobnicate
+check "unknown option among Qt's" 2 err "varnhlot3: Unknown option '--frobnicate'." -reverse --frobnicate
 
 # --render - writes the picture to standard output, for a pipe.
 printf '%0484d0\r\n' 0 >"$work/s.st2"

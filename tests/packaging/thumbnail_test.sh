@@ -49,6 +49,14 @@ awk 'BEGIN {
 head -c 99 "$work/files/good.st2" >"$work/files/broken.st2"
 printf 'x' >>"$work/files/broken.st2"
 tail -c +101 "$work/files/good.st2" >>"$work/files/broken.st2"
+# The good stage again, named as an archive made on Japanese Windows leaves
+# it: "ステージ1.st2" in CP932 bytes, no UTF-8. Its URI carries the bytes
+# percent-encoded, as a file manager makes it.
+cp932_name=$(printf '\203X\203e\201[\203W1.st2')
+cp "$work/files/good.st2" "$work/files/$cp932_name"
+cp932_uri="file://$work/files/%83X%83e%81%5B%83W1.st2"
+printf '%s\t%s\n' good.st2 "file://$work/files/good.st2" broken.st2 "file://$work/files/broken.st2" \
+    "$cp932_name" "$cp932_uri" >"$work/queue.list"
 
 # The user, the file manager and the session bus know only the temporary
 # prefix; dbus-daemon hands this environment to the tumblerd it starts.
@@ -58,8 +66,8 @@ export PATH="$prefix/bin:$PATH"
 export GIO_USE_VFS=local
 
 uri() { echo "file://$work/files/$1"; }
-cached() { # the normal-size thumbnail a file manager looks for
-    echo "$XDG_CACHE_HOME/thumbnails/normal/$(printf '%s' "$(uri "$1")" | md5sum | cut -d' ' -f1).png"
+cached() { # URI: the normal-size thumbnail a file manager looks for
+    echo "$XDG_CACHE_HOME/thumbnails/normal/$(printf '%s' "$1" | md5sum | cut -d' ' -f1).png"
 }
 
 # What a file manager does: take each file's type from the MIME database,
@@ -73,12 +81,13 @@ monitor=$!
 # The monitor must be listening before the request goes out.
 sleep 0.5
 uris="" types=""
-for file in good.st2 broken.st2; do
+tab=$(printf '\t')
+while IFS=$tab read -r file uri; do
     type=$(gio info -a standard::content-type "$work/files/$file" | sed -n 's/^ *standard::content-type: //p')
     echo "$file: $type" >>"$work/types.log"
-    uris="$uris${uris:+, }'file://$work/files/$file'"
+    uris="$uris${uris:+, }'$uri'"
     types="$types${types:+, }'$type'"
-done
+done <"$work/queue.list"
 gdbus call --session --dest org.freedesktop.thumbnails.Thumbnailer1 \
     --object-path /org/freedesktop/thumbnails/Thumbnailer1 \
     --method org.freedesktop.thumbnails.Thumbnailer1.Queue "[$uris]" "[$types]" normal default 0 \
@@ -99,7 +108,7 @@ if ! grep -q 'member=Finished' "$work/signals.log" 2>/dev/null; then
 fi
 
 # The good stage: a 128 x 128 PNG that tumbler stored with the stage's URI.
-thumb=$(cached good.st2)
+thumb=$(cached "$(uri good.st2)")
 if [ ! -f "$thumb" ]; then
     fail "no thumbnail of good.st2 at $thumb; the service said:"
     grep -A6 'member=Error' "$work/signals.log" | sed 's/^/  /'
@@ -137,9 +146,20 @@ else
 fi
 
 # The broken stage: no thumbnail, and the service reports the failure.
-[ -e "$(cached broken.st2)" ] && fail "broken.st2 got a thumbnail"
+[ -e "$(cached "$(uri broken.st2)")" ] && fail "broken.st2 got a thumbnail"
 grep -A3 'member=Error' "$work/signals.log" | grep -q "$(uri broken.st2)" \
     || fail "the service reported no error for broken.st2"
+
+# The stage named in CP932 bytes: the same thumbnail as its twin's.
+cp932_thumb=$(cached "$cp932_uri")
+if [ ! -f "$cp932_thumb" ]; then
+    fail "no thumbnail of the stage named in CP932 bytes at $cp932_thumb; the service said:"
+    grep -A6 'member=Error' "$work/signals.log" | sed 's/^/  /'
+elif [ -f "$thumb" ] && [ "$(convert "$cp932_thumb" rgba:- | md5sum)" != "$(convert "$thumb" rgba:- | md5sum)" ]; then
+    fail "the thumbnail of the stage named in CP932 bytes differs from good.st2's"
+else
+    echo "ok: the stage named in CP932 bytes has its thumbnail"
+fi
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"

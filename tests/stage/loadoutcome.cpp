@@ -13,6 +13,8 @@ LoadOutcome LoadOutcome::ofFile(const QString &path, const stage::Grid &start)
         outcome.ok = true;
     } catch (const stage::StageError &error) {
         outcome.message = error.message();
+        outcome.line = error.line();
+        outcome.column = error.column();
     }
     return outcome;
 }
@@ -26,6 +28,8 @@ LoadOutcome LoadOutcome::ofText(QByteArrayView text, const stage::Grid &start)
         outcome.ok = true;
     } catch (const stage::StageError &error) {
         outcome.message = error.message();
+        outcome.line = error.line();
+        outcome.column = error.column();
     }
     return outcome;
 }

@@ -14,6 +14,9 @@
 struct LoadOutcome {
     bool ok = false;
     QString message;
+    /// Where the error says it failed; 0 for none.
+    int line = 0;
+    int column = 0;
     stage::Grid grid{};
 
     /// Loads the file at `path` and parses it into a copy of `start`.

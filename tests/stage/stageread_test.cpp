@@ -144,6 +144,9 @@ struct FailureRow {
     Target target;
     QByteArray content;
     QString message; ///< %1 stands for the path
+    /// The column the error gives (on line 1), counted in characters as
+    /// the reader decodes them; 0 where it gives no position.
+    int column;
 };
 
 QByteArray with(int position, QByteArrayView bad)
@@ -187,6 +190,8 @@ TEST_P(StageReadFailure, ReportsAndChangesNothing)
     EXPECT_FALSE(read.ok);
     const QString expected = row.message.contains(QStringLiteral("%1")) ? row.message.arg(path) : row.message;
     EXPECT_EQ(read.message, expected);
+    EXPECT_EQ(read.line, row.column > 0 ? 1 : 0);
+    EXPECT_EQ(read.column, row.column);
     EXPECT_TRUE(stagetest::sameGrid(read.grid, untouchedGrid()));
 }
 
@@ -196,45 +201,48 @@ const QString kReplacement = QString(QChar::ReplacementCharacter);
 INSTANTIATE_TEST_SUITE_P(
     Files, StageReadFailure,
     testing::Values(
-        FailureRow{"MissingFile", Target::Missing, {}, kCannotOpen},
-        FailureRow{"EmptyFile", Target::Content, bytes(""), notInteger({})},
-        FailureRow{"NulFirst", Target::Content, bytes("\0") + cyclingDigits(484) + "0\r\n", notInteger({})},
-        FailureRow{"OnlyALineEnd", Target::Content, bytes("\r\n"), notInteger(u"␍"_s)},
+        FailureRow{"MissingFile", Target::Missing, {}, kCannotOpen, 0},
+        FailureRow{"EmptyFile", Target::Content, bytes(""), notInteger({}), 1},
+        FailureRow{"NulFirst", Target::Content, bytes("\0") + cyclingDigits(484) + "0\r\n", notInteger({}),
+                   1},
+        FailureRow{"OnlyALineEnd", Target::Content, bytes("\r\n"), notInteger(u"␍"_s), 1},
         // The line end the loader adds is character 484.
-        FailureRow{"Digits483", Target::Content, cyclingDigits(483), notInteger(u"␍"_s)},
-        FailureRow{"Digits483ThenLf", Target::Content, cyclingDigits(483) + "\n", notInteger(u"␍"_s)},
-        FailureRow{"TwentyTwoLinesCrLf", Target::Content, linesOf22(), notInteger(u"␍"_s)},
-        FailureRow{"TwentyTwoLinesLf", Target::Content, linesOf22().replace("\r\n", "\n"),
-                   notInteger(u"␍"_s)},
-        FailureRow{"SpaceAt100", Target::Content, with(100, " "), notInteger(u" "_s)},
-        FailureRow{"LetterAt100", Target::Content, with(100, "x"), notInteger(u"x"_s)},
-        FailureRow{"MinusSignAt1", Target::Content, with(1, "-"), notInteger(u"-"_s)},
-        FailureRow{"FullWidthZeroAt100", Target::Content, with(100, "\x82\x4f"), notInteger(u"０"_s)},
-        FailureRow{"HalfWidthKanaAt100", Target::Content, with(100, "\xb1"), notInteger(u"ｱ"_s)},
-        FailureRow{"TabAt484", Target::Content, with(484, "\t"), notInteger(u"␉"_s)},
-        FailureRow{"NulAt50", Target::Content, with(50, bytes("\0")), notInteger(u"␍"_s)},
-        FailureRow{"LoneCrAt200", Target::Content, with(200, "\r"), notInteger(u"␍"_s)},
+        FailureRow{"Digits483", Target::Content, cyclingDigits(483), notInteger(u"␍"_s), 484},
+        FailureRow{"Digits483ThenLf", Target::Content, cyclingDigits(483) + "\n", notInteger(u"␍"_s), 484},
+        FailureRow{"TwentyTwoLinesCrLf", Target::Content, linesOf22(), notInteger(u"␍"_s), 23},
+        FailureRow{"TwentyTwoLinesLf", Target::Content, linesOf22().replace("\r\n", "\n"), notInteger(u"␍"_s),
+                   23},
+        FailureRow{"SpaceAt100", Target::Content, with(100, " "), notInteger(u" "_s), 100},
+        FailureRow{"LetterAt100", Target::Content, with(100, "x"), notInteger(u"x"_s), 100},
+        FailureRow{"MinusSignAt1", Target::Content, with(1, "-"), notInteger(u"-"_s), 1},
+        FailureRow{"FullWidthZeroAt100", Target::Content, with(100, "\x82\x4f"), notInteger(u"０"_s), 100},
+        FailureRow{"HalfWidthKanaAt100", Target::Content, with(100, "\xb1"), notInteger(u"ｱ"_s), 100},
+        FailureRow{"TabAt484", Target::Content, with(484, "\t"), notInteger(u"␉"_s), 484},
+        FailureRow{"NulAt50", Target::Content, with(50, bytes("\0")), notInteger(u"␍"_s), 50},
+        FailureRow{"LoneCrAt200", Target::Content, with(200, "\r"), notInteger(u"␍"_s), 200},
         // Bytes that are no CP932 character show as U+FFFD, one for each
         // character they stand in for, so the ones after them keep their place.
-        FailureRow{"Byte80At100", Target::Content, with(100, "\x80"), notInteger(kReplacement)},
-        FailureRow{"ByteA0At100", Target::Content, with(100, "\xa0"), notInteger(kReplacement)},
-        FailureRow{"ByteFDAt100", Target::Content, with(100, "\xfd"), notInteger(kReplacement)},
-        FailureRow{"ByteFFAt1", Target::Content, with(1, "\xff"), notInteger(kReplacement)},
-        FailureRow{"LeadByteBeforeADigitAt100", Target::Content, with(100, "\x81"), notInteger(kReplacement)},
+        FailureRow{"Byte80At100", Target::Content, with(100, "\x80"), notInteger(kReplacement), 100},
+        FailureRow{"ByteA0At100", Target::Content, with(100, "\xa0"), notInteger(kReplacement), 100},
+        FailureRow{"ByteFDAt100", Target::Content, with(100, "\xfd"), notInteger(kReplacement), 100},
+        FailureRow{"ByteFFAt1", Target::Content, with(1, "\xff"), notInteger(kReplacement), 1},
+        FailureRow{"LeadByteBeforeADigitAt100", Target::Content, with(100, "\x81"), notInteger(kReplacement),
+                   100},
         FailureRow{"LeadByteBeforeTheLineEnd", Target::Content, cyclingDigits(483) + "\x82",
-                   notInteger(kReplacement)},
+                   notInteger(kReplacement), 484},
         FailureRow{"LeadByteEndingTheText", Target::Text, cyclingDigits(483) + "\x82",
-                   notInteger(kReplacement)},
-        FailureRow{"UnassignedPairAt100", Target::Content, with(100, "\x85\x40"), notInteger(kReplacement)},
+                   notInteger(kReplacement), 484},
+        FailureRow{"UnassignedPairAt100", Target::Content, with(100, "\x85\x40"), notInteger(kReplacement),
+                   100},
         // Readable characters stay themselves; control codes 0x00-0x1F show
         // as their control pictures, U+2400-U+241F. 0x1A is the control
         // code U+001A, not a sign of a bad byte. DEL is no C0 code.
-        FailureRow{"HiraganaAt100", Target::Content, with(100, "\x82\xa0"), notInteger(u"あ"_s)},
-        FailureRow{"Byte01At1", Target::Content, with(1, "\x01"), notInteger(u"␁"_s)},
-        FailureRow{"Byte1AAt100", Target::Content, with(100, "\x1a"), notInteger(u"␚"_s)},
-        FailureRow{"Byte1CAt100", Target::Content, with(100, "\x1c"), notInteger(u"␜"_s)},
-        FailureRow{"Byte1FAt100", Target::Content, with(100, "\x1f"), notInteger(u"␟"_s)},
-        FailureRow{"Byte7FAt100", Target::Content, with(100, "\x7f"), notInteger(QString(QChar(0x7f)))}),
+        FailureRow{"HiraganaAt100", Target::Content, with(100, "\x82\xa0"), notInteger(u"あ"_s), 100},
+        FailureRow{"Byte01At1", Target::Content, with(1, "\x01"), notInteger(u"␁"_s), 1},
+        FailureRow{"Byte1AAt100", Target::Content, with(100, "\x1a"), notInteger(u"␚"_s), 100},
+        FailureRow{"Byte1CAt100", Target::Content, with(100, "\x1c"), notInteger(u"␜"_s), 100},
+        FailureRow{"Byte1FAt100", Target::Content, with(100, "\x1f"), notInteger(u"␟"_s), 100},
+        FailureRow{"Byte7FAt100", Target::Content, with(100, "\x7f"), notInteger(QString(QChar(0x7f))), 100}),
     [](const testing::TestParamInfo<FailureRow> &info) { return info.param.name; });
 
 // A file cut short fails at the CR of its line end; the message stays one

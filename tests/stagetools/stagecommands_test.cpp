@@ -5,22 +5,29 @@
 #include "mapviewpicture.h"
 
 #include "editor/mainwindow.h"
+#include "stage/filename.h"
 #include "tests/editor/recordingerrordisplay.h"
 #include "tests/stage/stagetestdata.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -34,31 +41,71 @@ struct ProgramRun {
     QByteArray outBytes;
 };
 
-/// A program run in `folder` without a display, stdin closed; its standard
-/// output goes to `outFile` when one is given.
+/// A program run in `folder` without a display, stdin closed. Each argument
+/// reaches it as stage::encodeFileName() makes it, so a name decoded from
+/// bytes that are no UTF-8 arrives as those bytes, as a shell would pass it
+/// (QProcess would pass it as UTF-8). Its standard output goes to
+/// `outFile` when one is given.
 ProgramRun runProgram(const QString &program, const QStringList &arguments, const QString &folder,
                       const QString &outFile = {})
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(folder);
-    if (!outFile.isEmpty())
-        process.setStandardOutputFile(outFile);
-    process.start(program, arguments);
-    process.closeWriteChannel();
+    QTemporaryFile out;
+    QTemporaryFile err;
     ProgramRun run;
-    run.finished = process.waitForFinished(20000);
-    if (!run.finished) {
-        process.kill();
-        process.waitForFinished();
+    if (!out.open() || !err.open())
+        return run;
+    QList<QByteArray> argv{stage::encodeFileName(program)};
+    for (const QString &argument : arguments)
+        argv.append(stage::encodeFileName(argument));
+    std::vector<char *> argvPointers;
+    for (QByteArray &argument : argv)
+        argvPointers.push_back(argument.data());
+    argvPointers.push_back(nullptr);
+    QList<QByteArray> environment;
+    for (char **variable = environ; *variable; ++variable) {
+        const QByteArray entry(*variable);
+        if (!entry.startsWith("DISPLAY=") && !entry.startsWith("WAYLAND_DISPLAY=")
+            && !entry.startsWith("QT_QPA_PLATFORM="))
+            environment.append(entry);
     }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.outBytes = process.readAllStandardOutput();
+    std::vector<char *> environmentPointers;
+    for (QByteArray &entry : environment)
+        environmentPointers.push_back(entry.data());
+    environmentPointers.push_back(nullptr);
+    const QByteArray workingFolder = stage::encodeFileName(folder);
+    const QByteArray outPath = stage::encodeFileName(outFile);
+
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return run;
+    if (pid == 0) {
+        // Only calls that are safe between fork and exec.
+        const int input = ::open("/dev/null", O_RDONLY);
+        const int output = outPath.isEmpty() ? out.handle() : ::open(outPath.constData(), O_WRONLY);
+        if (input < 0 || output < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0
+            || ::dup2(err.handle(), 2) < 0 || ::chdir(workingFolder.constData()) != 0)
+            ::_exit(126);
+        ::execve(argvPointers[0], argvPointers.data(), environmentPointers.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    for (int waited = 0; waited < 2000; ++waited) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            run.finished = true;
+            break;
+        }
+        QThread::msleep(10);
+    }
+    if (!run.finished) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    run.exitCode = run.finished && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    out.seek(0);
+    err.seek(0);
+    run.outBytes = out.readAll();
     run.out = QString::fromUtf8(run.outBytes);
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.err = QString::fromUtf8(err.readAll());
     return run;
 }
 
@@ -83,6 +130,15 @@ testing::AssertionResult samePixels(const QImage &actual, const QImage &expected
     return testing::AssertionSuccess();
 }
 
+// Stage names as they come from a Japanese Windows archive.
+const QString kCp932Good = stage::decodeFileName("\x83X\x83"
+                                                 "e\x81[\x83W1.st2"); // ステージ1.st2
+const QString kCp932Broken = stage::decodeFileName("\x83X\x83"
+                                                   "e\x81[\x83W2.st2"); // ステージ2.st2
+const QString kCp932Missing = stage::decodeFileName("\x83X\x83"
+                                                    "e\x81[\x83W9.st2");
+const QString kStrayBytes = stage::decodeFileName("\xff\xfe.st2");
+
 /// A folder of stage files, good and bad, made current so that the
 /// commands and the window are given the same relative names, and a main
 /// window whose error box is recorded.
@@ -105,6 +161,19 @@ protected:
         write("short.st2", good.left(483));
         EXPECT_EQ(::mkfifo(QFile::encodeName(folder.filePath(u"fifo.st2"_s)).constData(), 0600), 0);
         EXPECT_TRUE(QDir(folder.path()).mkdir(u"folder"_s));
+        write("-dash.st2", good);
+        // Names as an archive made on Japanese Windows leaves them: CP932
+        // bytes, no UTF-8. One whose bytes are neither.
+        writeNamed(kCp932Good, good);
+        writeNamed(kCp932Broken, letter);
+        writeNamed(kStrayBytes, letter);
+        // Stages for the game's needs: the default layout with chips on row 1.
+        writeWithChips("playable.st2", {0, 1, 5, 6, 8});
+        writeWithChips("no-start.st2", {2});
+        writeWithChips("two-starts.st2", {0, 2, 0});
+        writeWithChips("no-stove.st2", {0, 5});
+        writeWithChips("unlit-no-kerosene.st2", {0, 1});
+        writeWithChips("spring-no-drop.st2", {0, 2, 6});
         m_previousFolder = QDir::currentPath();
         QDir::setCurrent(folder.path());
 
@@ -112,11 +181,36 @@ protected:
         window->setErrorDisplay(std::make_unique<RecordingErrorDisplay>(&errors));
     }
 
-    ~StageCommands() override { QDir::setCurrent(m_previousFolder); }
+    ~StageCommands() override
+    {
+        QDir::setCurrent(m_previousFolder);
+        // QTemporaryDir removes through Qt's file classes, which cannot reach
+        // these names.
+        for (const QString &name : {kCp932Good, kCp932Broken, kStrayBytes})
+            ::unlink(stage::encodeFileName(folder.filePath(name)).constData());
+    }
 
     void write(const char *name, QByteArrayView bytes)
     {
         ASSERT_TRUE(stagetest::writeBytes(folder.filePath(QString::fromLatin1(name)), bytes)) << name;
+    }
+
+    /// Writes a file under a name that may be no UTF-8, by its bytes.
+    void writeNamed(const QString &name, QByteArrayView bytes)
+    {
+        const QByteArray path = stage::encodeFileName(folder.filePath(name));
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        ASSERT_GE(fd, 0) << path.toHex(' ').constData();
+        EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), bytes.size());
+        ::close(fd);
+    }
+
+    void writeWithChips(const char *name, const QList<int> &chips)
+    {
+        stage::Grid grid = stagetest::gridFromRows(stagetest::kDefaultRows);
+        for (int i = 0; i < chips.size(); ++i)
+            grid[1 + i][1] = chips[i];
+        write(name, stagetest::mapDigits(grid) + "0\r\n");
     }
 
     ProgramRun editor(const QStringList &arguments, const QString &outFile = {})
@@ -156,11 +250,17 @@ private:
 
 // --check ---------------------------------------------------------------------
 
+struct BadFile {
+    QString file;
+    /// Where the line says it failed: ":1:COLUMN", or empty for no position.
+    QString where;
+};
+
 struct CheckCase {
     const char *name;
     QStringList files;
     /// The files that must be reported, in order.
-    QStringList bad;
+    QList<BadFile> bad;
     /// stderr to the character where the message has no control character
     /// in it; empty to rely on the error box's text alone.
     QString exactErr;
@@ -182,9 +282,10 @@ TEST_P(CheckTable, ReportsEachBadFileAsTheErrorBoxDoes)
     ASSERT_TRUE(run.finished) << "still running after 20 s";
     EXPECT_EQ(run.exitCode, row.bad.isEmpty() ? 0 : 1);
     EXPECT_EQ(run.out, QString());
+    // The error box's own text, after the file's name and the position.
     QString expected;
-    for (const QString &file : row.bad)
-        expected += file + u": "_s + errorBoxText(file) + u'\n';
+    for (const BadFile &bad : row.bad)
+        expected += stage::displayFileName(bad.file) + bad.where + u": "_s + errorBoxText(bad.file) + u'\n';
     EXPECT_EQ(run.err, expected);
     if (!row.exactErr.isEmpty()) {
         EXPECT_EQ(run.err, row.exactErr);
@@ -197,30 +298,57 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Good", {u"good.st2"_s}, {}, {}}, CheckCase{"DefaultStage", {u"default.st2"_s}, {}, {}},
         CheckCase{"LetterAt100",
                   {u"letter.st2"_s},
-                  {u"letter.st2"_s},
-                  u"letter.st2: 'x' は整数ではありません.\n"_s},
-        CheckCase{"Empty", {u"empty.st2"_s}, {u"empty.st2"_s}, u"empty.st2: '' は整数ではありません.\n"_s},
-        CheckCase{
-            "FullWidthDigit", {u"wide.st2"_s}, {u"wide.st2"_s}, u"wide.st2: '０' は整数ではありません.\n"_s},
-        CheckCase{"ShortByOne", {u"short.st2"_s}, {u"short.st2"_s}, {}},
+                  {{u"letter.st2"_s, u":1:100"_s}},
+                  u"letter.st2:1:100: 'x' は整数ではありません.\n"_s},
+        CheckCase{"Empty",
+                  {u"empty.st2"_s},
+                  {{u"empty.st2"_s, u":1:1"_s}},
+                  u"empty.st2:1:1: '' は整数ではありません.\n"_s},
+        CheckCase{"FullWidthDigit",
+                  {u"wide.st2"_s},
+                  {{u"wide.st2"_s, u":1:1"_s}},
+                  u"wide.st2:1:1: '０' は整数ではありません.\n"_s},
+        CheckCase{"ShortByOne", {u"short.st2"_s}, {{u"short.st2"_s, u":1:484"_s}}, {}},
         CheckCase{"Missing",
                   {u"missing.st2"_s},
-                  {u"missing.st2"_s},
+                  {{u"missing.st2"_s, {}}},
                   u"missing.st2: ファイル missing.st2 は開けません.\n"_s},
-        CheckCase{"Folder", {u"folder"_s}, {u"folder"_s}, u"folder: ファイル folder は開けません.\n"_s},
-        CheckCase{
-            "NamedPipe", {u"fifo.st2"_s}, {u"fifo.st2"_s}, u"fifo.st2: ファイル fifo.st2 は開けません.\n"_s},
-        CheckCase{
-            "Device", {u"/dev/zero"_s}, {u"/dev/zero"_s}, u"/dev/zero: ファイル /dev/zero は開けません.\n"_s},
+        CheckCase{"Folder", {u"folder"_s}, {{u"folder"_s, {}}}, u"folder: ファイル folder は開けません.\n"_s},
+        CheckCase{"NamedPipe",
+                  {u"fifo.st2"_s},
+                  {{u"fifo.st2"_s, {}}},
+                  u"fifo.st2: ファイル fifo.st2 は開けません.\n"_s},
+        CheckCase{"Device",
+                  {u"/dev/zero"_s},
+                  {{u"/dev/zero"_s, {}}},
+                  u"/dev/zero: ファイル /dev/zero は開けません.\n"_s},
         CheckCase{"SeveralOneBad",
                   {u"good.st2"_s, u"letter.st2"_s, u"default.st2"_s},
-                  {u"letter.st2"_s},
-                  u"letter.st2: 'x' は整数ではありません.\n"_s},
+                  {{u"letter.st2"_s, u":1:100"_s}},
+                  u"letter.st2:1:100: 'x' は整数ではありません.\n"_s},
         CheckCase{"SeveralTwoBad",
                   {u"missing.st2"_s, u"good.st2"_s, u"empty.st2"_s},
-                  {u"missing.st2"_s, u"empty.st2"_s},
+                  {{u"missing.st2"_s, {}}, {u"empty.st2"_s, u":1:1"_s}},
                   {}},
-        CheckCase{"AfterDoubleDash", {u"--"_s, u"good.st2"_s, u"letter.st2"_s}, {u"letter.st2"_s}, {}}),
+        CheckCase{"AfterDoubleDash",
+                  {u"--"_s, u"good.st2"_s, u"letter.st2"_s},
+                  {{u"letter.st2"_s, u":1:100"_s}},
+                  {}},
+        CheckCase{"DashNameAfterDoubleDash", {u"--"_s, u"-dash.st2"_s}, {}, {}},
+        // Names in CP932 bytes read, and show decoded.
+        CheckCase{"Cp932Name", {kCp932Good}, {}, {}},
+        CheckCase{"Cp932NameBroken",
+                  {kCp932Broken},
+                  {{kCp932Broken, u":1:100"_s}},
+                  u"ステージ2.st2:1:100: 'x' は整数ではありません.\n"_s},
+        CheckCase{"Cp932NameMissing",
+                  {kCp932Missing},
+                  {{kCp932Missing, {}}},
+                  u"ステージ9.st2: ファイル ステージ9.st2 は開けません.\n"_s},
+        CheckCase{"NeitherUtf8NorCp932",
+                  {kStrayBytes},
+                  {{kStrayBytes, u":1:100"_s}},
+                  u"\ufffd\ufffd.st2:1:100: 'x' は整数ではありません.\n"_s}),
     [](const testing::TestParamInfo<CheckCase> &info) { return std::string(info.param.name); });
 
 // Usage errors ----------------------------------------------------------------
@@ -248,7 +376,8 @@ TEST_P(UsageTable, ExitsWithStatus2AndTheUsage)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, QString());
     EXPECT_EQ(run.err.section(u'\n', 0, 0), row.firstLine);
-    EXPECT_TRUE(run.err.contains(u"\nUsage: varnhlot3 --check FILE...\n"_s)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"\nUsage: varnhlot3 --check [--roles] [--strict] [--] FILE...\n"_s))
+        << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(folder.filePath(u"out.png"_s)));
 }
 
@@ -262,9 +391,19 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"CheckAndRender",
                   {u"--check"_s, u"--render"_s, u"good.st2"_s, u"out.png"_s},
                   u"varnhlot3: --check and --render cannot be used together"_s},
+        // Named as typed, dashes and all.
         UsageCase{"UnknownOption",
                   {u"--check"_s, u"--frobnicate"_s, u"good.st2"_s},
-                  u"varnhlot3: Unknown option 'frobnicate'."_s},
+                  u"varnhlot3: Unknown option '--frobnicate'."_s},
+        UsageCase{"FileNamedWithADash",
+                  {u"--check"_s, u"-dash.st2"_s},
+                  u"varnhlot3: Unknown option '-dash.st2'."_s},
+        UsageCase{"RolesWithRender",
+                  {u"--render"_s, u"good.st2"_s, u"out.png"_s, u"--roles"_s},
+                  u"varnhlot3: --roles goes with --check only"_s},
+        UsageCase{"StrictWithRender",
+                  {u"--render"_s, u"--strict"_s, u"good.st2"_s, u"out.png"_s},
+                  u"varnhlot3: --strict goes with --check only"_s},
         UsageCase{"RenderWithoutOut",
                   {u"--render"_s, u"good.st2"_s},
                   u"varnhlot3: --render needs FILE and OUT.png, 1 was given"_s},
@@ -284,6 +423,115 @@ INSTANTIATE_TEST_SUITE_P(
                   {u"--render"_s, u"good.st2"_s, u"out.png"_s, u"--size"_s},
                   u"varnhlot3: --size needs a number of pixels"_s}),
     [](const testing::TestParamInfo<UsageCase> &info) { return std::string(info.param.name); });
+
+// --help after a command ------------------------------------------------------
+
+TEST_F(StageCommands, HelpAfterACommandShowsTheHelp)
+{
+    const QList<QStringList> calls = {
+        {u"--check"_s, u"--help"_s},
+        {u"--check"_s, u"good.st2"_s, u"-h"_s},
+        {u"--render"_s, u"good.st2"_s, u"out.png"_s, u"--help"_s},
+        // Help is what someone who got the rest wrong asks for.
+        {u"--check"_s, u"--frobnicate"_s, u"--help"_s},
+    };
+    for (const QStringList &arguments : calls) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const ProgramRun run = editor(arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, QString());
+        EXPECT_TRUE(run.out.startsWith(u"Usage: varnhlot3 [options] [--] [FILE]\n"_s))
+            << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(u"--roles"_s) && run.out.contains(u"--strict"_s));
+        EXPECT_FALSE(QFile::exists(folder.filePath(u"out.png"_s)));
+    }
+    // After "--" it is a file's name like any other.
+    const ProgramRun run = editor({u"--check"_s, u"--"_s, u"--help"_s});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, QString());
+    EXPECT_EQ(run.err, u"--help: ファイル --help は開けません.\n"_s);
+}
+
+// --check --roles -------------------------------------------------------------
+
+struct RolesCase {
+    const char *file;
+    /// The warnings, in order, as printed after "FILE: warning: ".
+    QStringList warnings;
+};
+
+void PrintTo(const RolesCase &row, std::ostream *out)
+{
+    *out << row.file;
+}
+
+class RolesTable : public StageCommands, public testing::WithParamInterface<RolesCase>
+{
+};
+
+// Without --roles nothing is said of a readable stage; with it, each warning
+// on its own line and exit status 0; with --strict (alone or with --roles),
+// the same lines and status 1 when there is any.
+TEST_P(RolesTable, WarnsOnlyWhenAskedAndFailsOnlyWhenStrict)
+{
+    const RolesCase &row = GetParam();
+    const QString file = QString::fromLatin1(row.file);
+    QString warned;
+    for (const QString &warning : row.warnings)
+        warned += file + u": warning: "_s + warning + u'\n';
+    struct Mode {
+        QStringList options;
+        QString err;
+        int exitCode;
+    };
+    const Mode modes[] = {
+        {{}, {}, 0},
+        {{u"--roles"_s}, warned, 0},
+        {{u"--roles"_s, u"--strict"_s}, warned, row.warnings.isEmpty() ? 0 : 1},
+        {{u"--strict"_s}, warned, row.warnings.isEmpty() ? 0 : 1},
+    };
+    for (const Mode &mode : modes) {
+        SCOPED_TRACE(mode.options.join(u' ').toStdString());
+        const ProgramRun run = editor(QStringList{u"--check"_s} + mode.options + QStringList{file});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, mode.exitCode);
+        EXPECT_EQ(run.out, QString());
+        EXPECT_EQ(run.err, mode.err);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stages, RolesTable,
+    testing::Values(
+        RolesCase{"playable.st2", {}},
+        RolesCase{"no-start.st2", {u"GO!チップがありません (開始位置がありません)"_s}},
+        RolesCase{"two-starts.st2", {u"GO!チップが 2 個あります (開始位置は一つだけです)"_s}},
+        RolesCase{"no-stove.st2", {u"ストーブがありません (クリアできません)"_s}},
+        RolesCase{"unlit-no-kerosene.st2", {u"消灯のストーブだけで灯油がありません (クリアできません)"_s}},
+        RolesCase{"spring-no-drop.st2", {u"バネがあって落下点がありません (ジャンプの着地点がありません)"_s}},
+        // The default layout: neither a start nor a stove.
+        RolesCase{"default.st2",
+                  {u"GO!チップがありません (開始位置がありません)"_s,
+                   u"ストーブがありません (クリアできません)"_s}}),
+    [](const testing::TestParamInfo<RolesCase> &info) {
+        std::string name = info.param.file;
+        name = name.substr(0, name.find('.'));
+        std::erase(name, '-');
+        return name;
+    });
+
+// A file that cannot be read is an error whatever the options; the others
+// are still checked and warned of.
+TEST_F(StageCommands, RolesWithABadFileExitWithStatus1)
+{
+    const ProgramRun run = editor({u"--check"_s, u"--roles"_s, u"letter.st2"_s, u"no-start.st2"_s});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              u"letter.st2:1:100: 'x' は整数ではありません.\n"
+              "no-start.st2: warning: GO!チップがありません (開始位置がありません)\n"_s);
+}
 
 // --render --------------------------------------------------------------------
 
@@ -360,14 +608,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StageCommands, RenderOfABadFileWritesNothing)
 {
     ASSERT_NO_FATAL_FAILURE(write("old.png", "an earlier picture"));
-    for (const QString &file : {u"letter.st2"_s, u"missing.st2"_s, u"fifo.st2"_s}) {
+    for (const auto &[file, where] :
+         {std::pair{u"letter.st2"_s, u":1:100"_s}, std::pair{u"missing.st2"_s, QString()},
+          std::pair{u"fifo.st2"_s, QString()}}) {
         SCOPED_TRACE(file.toStdString());
         for (const QString &out : {u"old.png"_s, u"new.png"_s}) {
             const ProgramRun run = editor({u"--render"_s, file, out, u"--size"_s, u"128"_s});
             ASSERT_TRUE(run.finished);
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_EQ(run.out, QString());
-            EXPECT_EQ(run.err, file + u": "_s + errorBoxText(file) + u'\n');
+            EXPECT_EQ(run.err, file + where + u": "_s + errorBoxText(file) + u'\n');
         }
         EXPECT_EQ(stagetest::readBytes(folder.filePath(u"old.png"_s)), "an earlier picture");
         EXPECT_FALSE(QFile::exists(folder.filePath(u"new.png"_s)));
@@ -473,10 +723,45 @@ TEST_F(StageCommands, ThumbnailGoesIntoTheScratchFileAndNowhereElse)
     EXPECT_EQ(stagetest::entries(folder.filePath(u"folder"_s)), QStringList());
 }
 
+// A stage named in CP932 bytes is drawn as its twin with a UTF-8 name, by
+// --render and by the thumbnailer.
+TEST_F(StageCommands, AStageNamedInCp932RendersAndGetsAThumbnail)
+{
+    ASSERT_EQ(editor({u"--render"_s, u"good.st2"_s, u"good.png"_s}).exitCode, 0);
+    const ProgramRun render = editor({u"--render"_s, kCp932Good, u"named.png"_s});
+    ASSERT_TRUE(render.finished);
+    EXPECT_EQ(render.exitCode, 0) << render.err.toStdString();
+    EXPECT_EQ(render.out + render.err, QString());
+    EXPECT_TRUE(samePixels(QImage(folder.filePath(u"named.png"_s), "PNG"),
+                           QImage(folder.filePath(u"good.png"_s), "PNG")));
+
+    // The picture's own name may be CP932 bytes too: written under exactly
+    // those bytes.
+    const QByteArray pictureBytes("\x83X\x83"
+                                  "e\x81[\x83W1.png");
+    const ProgramRun named = editor({u"--render"_s, kCp932Good, stage::decodeFileName(pictureBytes)});
+    EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
+    const QByteArray picturePath = stage::encodeFileName(folder.path()) + '/' + pictureBytes;
+    QFile picture;
+    const int fd = ::open(picturePath.constData(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(picture.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    EXPECT_TRUE(samePixels(QImage::fromData(picture.readAll(), "PNG"),
+                           QImage(folder.filePath(u"good.png"_s), "PNG")));
+
+    ASSERT_EQ(thumbnailer({u"--size"_s, u"128"_s, u"good.st2"_s, u"good-thumb.png"_s}).exitCode, 0);
+    const ProgramRun thumb = thumbnailer({u"--size"_s, u"128"_s, kCp932Good, u"named-thumb.png"_s});
+    ASSERT_TRUE(thumb.finished);
+    EXPECT_EQ(thumb.exitCode, 0);
+    const QImage thumbnail(folder.filePath(u"named-thumb.png"_s), "PNG");
+    EXPECT_EQ(thumbnail.width(), 128);
+    EXPECT_TRUE(samePixels(thumbnail, QImage(folder.filePath(u"good-thumb.png"_s), "PNG")));
+}
+
 TEST_F(StageCommands, ThumbnailerIsSilentAndWritesNothingForABadFile)
 {
     for (const QString &file : {u"letter.st2"_s, u"empty.st2"_s, u"short.st2"_s, u"missing.st2"_s,
-                                u"folder"_s, u"fifo.st2"_s, u"/dev/zero"_s}) {
+                                u"folder"_s, u"fifo.st2"_s, u"/dev/zero"_s, kCp932Broken}) {
         SCOPED_TRACE(file.toStdString());
         const ProgramRun run = thumbnailer({u"--size"_s, u"128"_s, file, u"thumb.png"_s});
         ASSERT_TRUE(run.finished) << "still running after 20 s";
