@@ -70,8 +70,12 @@ work=$1
 dbus-monitor --session "type='signal',interface='org.freedesktop.thumbnails.Thumbnailer1'" \
     >"$work/signals.log" 2>&1 &
 monitor=$!
-# The monitor must be listening before the request goes out.
-sleep 0.5
+# The monitor must be listening before the request goes out: it reports
+# losing its bus name once it has become a monitor.
+for _ in $(seq 100); do
+    grep -q 'member=NameLost' "$work/signals.log" && break
+    sleep 0.1
+done
 uris="" types=""
 for file in good.st2 broken.st2; do
     type=$(gio info -a standard::content-type "$work/files/$file" | sed -n 's/^ *standard::content-type: //p')
@@ -79,10 +83,14 @@ for file in good.st2 broken.st2; do
     uris="$uris${uris:+, }'file://$work/files/$file'"
     types="$types${types:+, }'$type'"
 done
+# Every argument typed: until the service is up, gdbus cannot look its
+# method's types up and would send a bare 0 as an int32, which the service
+# refuses.
 gdbus call --session --dest org.freedesktop.thumbnails.Thumbnailer1 \
     --object-path /org/freedesktop/thumbnails/Thumbnailer1 \
-    --method org.freedesktop.thumbnails.Thumbnailer1.Queue "[$uris]" "[$types]" normal default 0 \
-    >"$work/queue.log" 2>&1
+    --method org.freedesktop.thumbnails.Thumbnailer1.Queue \
+    "@as [$uris]" "@as [$types]" "'normal'" "'default'" "uint32 0" \
+    >"$work/queue.log" 2>&1 || { kill "$monitor"; exit 1; }
 for _ in $(seq 300); do
     grep -q 'member=Finished' "$work/signals.log" && break
     sleep 0.1
