@@ -84,13 +84,14 @@ int main(int argc, char *argv[])
     prepareApplication(app);
 
     MainWindow window;
+    // Shown first: the window system maps it while the hidden windows below
+    // are built, instead of waiting for them.
+    window.show();
     // Owned here and parented to the main window, so they stack above it
     // and the read-me window can take its frame size from it.
     AboutBox aboutBox(&window);
     ReadMeWindow readMeWindow(&window);
     window.setSecondaryWindows(&aboutBox, &readMeWindow);
-
-    window.show();
     if (!commandLine.stageFile.isEmpty()) {
         // Once the window is up, so that an error box has a window to
         // stand over.

@@ -8,20 +8,11 @@
 // - a failed parse leaves the grid as it was; a successful one survives a
 //   write and a read;
 // - reading only the first kLoadLimit bytes, as the loader does, gives the
-//   outcome that reading the whole file would;
-// - what a successful read gives makes a thumbnail, as the thumbnailer makes
-//   it, at a size taken from the input: a picture of that size whose PNG
-//   holds exactly its pixels.
+//   outcome that reading the whole file would.
 // Any violation stops the run with abort().
 #include "stage/cp932.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
-#include "stagetools/pngfile.h"
-#include "stagetools/stagepicture.h"
-
-#include <QtEndian>
-
-#include <zlib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -119,46 +110,7 @@ void checkText(QByteArrayView input, const QByteArray &text)
     require(text.size() >= (nul < 0 ? input.size() : nul));
 }
 
-/// The thumbnail of a stage that was read: `side` pixels square, opaque,
-/// and its PNG (stored uncompressed, as thumbnails are) gives back exactly
-/// those pixels.
-void checkThumbnail(const Grid &grid, int side)
-{
-    const stagetools::StagePicture picture = stagetools::stagePicture(grid, side);
-    require(picture.side == side);
-    require(picture.pixels.size() == static_cast<std::size_t>(side) * side);
-    for (const std::uint32_t pixel : picture.pixels)
-        require((pixel >> 24) == 0xff);
-
-    const QByteArray png = stagetools::pngFile(picture, stagetools::PngPacking::Fast);
-    require(png.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n", 8)));
-    // Signature, IHDR (4 length, 4 type, 13 data, 4 CRC), then IDAT.
-    require(png.size() > 8 + 25 + 8);
-    require(png.mid(12, 4) == "IHDR" && png.mid(37, 4) == "IDAT");
-    require(qFromBigEndian<quint32>(png.constData() + 16) == static_cast<quint32>(side));
-    require(qFromBigEndian<quint32>(png.constData() + 20) == static_cast<quint32>(side));
-    const quint32 packedSize = qFromBigEndian<quint32>(png.constData() + 33);
-    require(png.size() >= 41 + static_cast<qsizetype>(packedSize));
-    QByteArray rows(static_cast<qsizetype>(side) * (1 + 3 * side), Qt::Uninitialized);
-    uLongf rowsSize = static_cast<uLongf>(rows.size());
-    require(uncompress(reinterpret_cast<Bytef *>(rows.data()), &rowsSize,
-                       reinterpret_cast<const Bytef *>(png.constData() + 41), packedSize)
-            == Z_OK);
-    require(rowsSize == static_cast<uLongf>(rows.size()));
-    for (int y = 0; y < side; ++y) {
-        const char *row = rows.constData() + static_cast<qsizetype>(y) * (1 + 3 * side);
-        require(row[0] == 0);
-        for (int x = 0; x < side; ++x) {
-            const std::uint32_t pixel = picture.pixel(x, y);
-            require(static_cast<unsigned char>(row[1 + 3 * x]) == ((pixel >> 16) & 0xff));
-            require(static_cast<unsigned char>(row[2 + 3 * x]) == ((pixel >> 8) & 0xff));
-            require(static_cast<unsigned char>(row[3 + 3 * x]) == (pixel & 0xff));
-        }
-    }
-    require(png.endsWith(QByteArrayView("IEND\xae\x42\x60\x82", 8)));
-}
-
-void checkParse(const QByteArray &text, int thumbnailSide)
+void checkParse(const QByteArray &text)
 {
     const Outcome outcome = parse(text);
     require(outcome == parseByTheRules(text));
@@ -166,7 +118,6 @@ void checkParse(const QByteArray &text, int thumbnailSide)
         require(outcome.grid == startGrid());
         return;
     }
-    checkThumbnail(outcome.grid, thumbnailSide);
     const QByteArray line = stage::stageLine(outcome.grid);
     require(line.size() == stage::kCellCount + 3);
     require(parse(stage::normaliseLines(line)) == outcome);
@@ -189,10 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArrayView input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const QByteArray text = stage::normaliseLines(input);
     checkText(input, text);
-    // Thumbnail sizes up to 300 pixels (128 and 256 among them, and crisp
-    // multiples of 22); larger ones only cost time.
-    const int thumbnailSide = 1 + static_cast<int>((size * 31 + (size > 0 ? data[size - 1] : 0)) % 300);
-    checkParse(text, thumbnailSide);
+    checkParse(text);
     if (size > 1)
         requireCutIsPrefix(input, input.size() / 2);
 

@@ -5,17 +5,17 @@
 
 namespace platform {
 
-TileSheet::TileSheet() : TileSheet(QImage(QStringLiteral(":/images/maptip.png"))) { }
+TileSheet::TileSheet() : TileSheet(stagetools::tilePixels()) { }
 
-TileSheet::TileSheet(const QImage &sheet)
+TileSheet::TileSheet(std::span<const stagetools::TilePixels> tiles)
 {
-    // Opaque, so a tile covers whatever was drawn below it.
-    const QImage opaque = sheet.convertToFormat(QImage::Format_RGB32);
-    const int across = opaque.width() / kTilePixels;
-    const int down = opaque.height() / kTilePixels;
-    for (int row = 0; row < down; ++row) {
-        for (int column = 0; column < across; ++column)
-            m_tiles.push_back(opaque.copy(column * kTilePixels, row * kTilePixels, kTilePixels, kTilePixels));
+    // Each pixel is 0xffRRGGBB, which is how an opaque QImage holds it: the
+    // images read the pixels where they are.
+    m_tiles.reserve(tiles.size());
+    for (const stagetools::TilePixels &pixels : tiles) {
+        m_tiles.emplace_back(reinterpret_cast<const uchar *>(pixels.data()), kTilePixels, kTilePixels,
+                             kTilePixels * static_cast<qsizetype>(sizeof(std::uint32_t)),
+                             QImage::Format_RGB32);
     }
 }
 

@@ -1,29 +1,32 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "stagetools/tilepixels.h"
+
 #include <QImage>
 #include <QRect>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class QPainter;
 
 namespace platform {
 
-/// The map's tiles: one square picture for each chip code, cut from a sheet
-/// that holds them side by side, code 0 on the left.
+/// The map's tiles: one square picture for each chip code, code 0 first.
 class TileSheet
 {
 public:
-    /// Side of a tile in the sheet, and of a cell on the map at scale 1.
-    static constexpr int kTilePixels = 20;
+    /// Side of a tile, and of a cell on the map at scale 1.
+    static constexpr int kTilePixels = stagetools::kTileSide;
 
-    /// The program's own sheet (":/images/maptip.png").
+    /// The program's own tiles: the pixels that were taken out of the tile
+    /// sheet's picture at build time, the ones the command-line tools draw
+    /// with. Nothing is decoded.
     TileSheet();
-    /// Tiles of `kTilePixels` cut from `sheet`, left to right, then top to
-    /// bottom.
-    explicit TileSheet(const QImage &sheet);
+    /// Tiles over `tiles`, which are not copied and must outlive the sheet.
+    explicit TileSheet(std::span<const stagetools::TilePixels> tiles);
 
     /// How many tiles the sheet holds.
     int count() const { return static_cast<int>(m_tiles.size()); }

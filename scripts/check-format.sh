@@ -5,8 +5,9 @@
 # without checking. `clang-format -i FILE` puts one right.
 #
 # In a git checkout the files are those git knows or would add; in a plain
-# copy of the folder (no git, or no .git), every *.cpp and *.h that the
-# .gitignore files leave in, so that build folders are skipped either way.
+# copy of the folder (no git, or no .git), every *.cpp and *.h outside the
+# folders that builds and fuzzing runs fill (the top-level build*/ and out/,
+# fuzz/corpus-run/), which hold generated code.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -21,41 +22,12 @@ in_git_checkout() {
         && [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$root" ]
 }
 
-# The paths that .gitignore (at the top) leaves out, as find(1) tests: a
-# pattern with a slash before its end is anchored at the top, one ending in a
-# slash names folders only. Enough for this tree's patterns: no "!" or "**".
-ignored_by_gitignore() {
-    local line pattern anchored dir_only
-    [ -f .gitignore ] || return 0
-    while IFS= read -r line || [ -n "$line" ]; do
-        line=${line%$'\r'}
-        case $line in '' | '#'*) continue ;; esac
-        dir_only=false anchored=false
-        if [[ $line == */ ]]; then
-            dir_only=true
-            line=${line%/}
-        fi
-        [[ $line == */* ]] && anchored=true
-        pattern=${line#/}
-        if $anchored; then
-            set -- -path "./$pattern"
-        else
-            set -- -name "$pattern"
-        fi
-        if $dir_only; then
-            printf '%s\0' -o '(' -type d "$@" ')'
-        else
-            printf '%s\0' -o '(' "$@" ')'
-        fi
-    done <.gitignore
-}
-
 if in_git_checkout; then
     mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h')
 else
-    mapfile -d '' -t ignored < <(ignored_by_gitignore)
-    mapfile -t files < <(find . '(' -name .git "${ignored[@]}" ')' -prune \
-        -o -type f '(' -name '*.cpp' -o -name '*.h' ')' -print | sed 's|^\./||' | LC_ALL=C sort)
+    skipped=(-name .git -o -path './build*' -o -path ./out -o -path ./fuzz/corpus-run)
+    mapfile -t files < <(find . '(' "${skipped[@]}" ')' -prune -o -type f \
+        '(' -name '*.cpp' -o -name '*.h' ')' -print | sed 's|^\./||' | LC_ALL=C sort)
 fi
 
 checked=0

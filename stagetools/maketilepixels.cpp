@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: MIT
 // Build-time tool: writes the tiles of a tile sheet as a C++ source file
-// that defines stagetools::tilePixels().
+// that defines stagetools::tilePixels(). The sheet holds the tiles side by
+// side, left to right, then top to bottom; each is cut out opaque, so that a
+// tile covers whatever is drawn below it. The only place the sheet's picture
+// is decoded: the editor and the command-line tools both draw with these
+// pixels.
 //   maketilepixels SHEET.png OUT.cpp
-#include "platform/tilesheet.h"
 #include "stagetools/tilepixels.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QList>
 #include <QTextStream>
 
 #include <cstdio>
 
-static_assert(platform::TileSheet::kTilePixels == stagetools::kTileSide);
+using stagetools::kTileSide;
 
 int main(int argc, char *argv[])
 {
@@ -26,8 +30,13 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "maketilepixels: cannot read %s\n", argv[1]);
         return 1;
     }
-    const platform::TileSheet tiles(sheet);
-    if (tiles.count() == 0) {
+    const QImage opaque = sheet.convertToFormat(QImage::Format_RGB32);
+    QList<QImage> tiles;
+    for (int top = 0; top + kTileSide <= opaque.height(); top += kTileSide) {
+        for (int left = 0; left + kTileSide <= opaque.width(); left += kTileSide)
+            tiles.append(opaque.copy(left, top, kTileSide, kTileSide));
+    }
+    if (tiles.isEmpty()) {
         std::fprintf(stderr, "maketilepixels: %s holds no tile\n", argv[1]);
         return 1;
     }
@@ -39,12 +48,12 @@ int main(int argc, char *argv[])
         << "namespace stagetools {\n\n"
         << "namespace {\n\n"
         << "const TilePixels kTiles[] = {\n";
-    for (int code = 0; code < tiles.count(); ++code) {
-        const QImage tile = tiles.tile(code);
+    for (qsizetype code = 0; code < tiles.size(); ++code) {
+        const QImage &tile = tiles[code];
         out << "    {{ // code " << code << "\n";
-        for (int y = 0; y < platform::TileSheet::kTilePixels; ++y) {
+        for (int y = 0; y < kTileSide; ++y) {
             out << "        ";
-            for (int x = 0; x < platform::TileSheet::kTilePixels; ++x)
+            for (int x = 0; x < kTileSide; ++x)
                 out << QStringLiteral("0x%1,").arg(tile.pixel(x, y), 8, 16, QLatin1Char('0'));
             out << "\n";
         }

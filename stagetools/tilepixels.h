@@ -13,11 +13,13 @@ inline constexpr int kTileSide = 20;
 /// One tile's pixels, row by row from the top, each 0xffRRGGBB.
 using TilePixels = std::array<std::uint32_t, kTileSide * kTileSide>;
 
-/// The program's tile sheet (resources/images/maptip.png), one tile for each
-/// chip code, code 0 first. Made at build time by maketilepixels, through
-/// the same TileSheet the map view draws with, so the pixels are the view's;
-/// held as plain data so that pictures can be made without QtGui, whose
-/// loading would take most of a thumbnail's time.
+/// The program's tiles, one for each chip code, code 0 first: the one source
+/// of the map's pixels, for the editor's map view and palette as for the
+/// pictures the command-line tools make. Taken out of the tile sheet's
+/// picture (resources/images/maptip.png) at build time by maketilepixels and
+/// held as plain data, so that nothing decodes a picture at run time and
+/// the tools can draw without QtGui, whose loading would take most of a
+/// thumbnail's time.
 std::span<const TilePixels> tilePixels();
 
 } // namespace stagetools

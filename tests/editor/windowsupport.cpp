@@ -7,8 +7,7 @@
 
 QImage sheetPattern(int code)
 {
-    static const QImage sheet
-        = QImage(QStringLiteral(":/images/maptip.png")).convertToFormat(QImage::Format_RGB32);
+    static const QImage sheet = QImage(QStringLiteral(TILE_SHEET_FILE)).convertToFormat(QImage::Format_RGB32);
     return sheet.copy(code * 20, 0, 20, 20);
 }
 

@@ -5,8 +5,8 @@
 
 #include <QImage>
 
-/// Pattern `code` of the tile sheet, in RGB32: what a map cell showing
-/// that chip must look like.
+/// Pattern `code` of the tile sheet's picture (resources/images/maptip.png),
+/// in RGB32: what a map cell showing that chip must look like.
 QImage sheetPattern(int code);
 
 /// Cell (c, r) of a 440 x 440 frame, in RGB32.

@@ -65,7 +65,7 @@ fi
 small="$work/small"
 mkdir -p "$small/scripts" "$small/src"
 cp "$source_dir/scripts/check-format.sh" "$small/scripts/"
-cp "$source_dir/.clang-format" "$source_dir/.gitignore" "$small/"
+cp "$source_dir/.clang-format" "$small/"
 printf 'int good();\n' >"$small/src/good.h"
 printf 'int  bad( ) {return 0;}\n' >"$small/src/bad.cpp"
 run_check "$small"

@@ -1,23 +1,50 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The README's install into a prefix, run as written by someone who ran
-# `bash scripts/run.sh` first: from a checkout whose build/release is a built
-# tree (here the tree under test), with a temporary folder in place of
-# /usr/local. Then what the README says the install put there, its two
-# database commands, and its `varnhlot3 --help` with the installed program.
-#   readme_install_test.sh SOURCE-DIR BUILD-DIR
+# `bash scripts/run.sh` first. run.sh itself builds build/release, in a
+# checkout made of links to this source tree: the tree the install reads is
+# built exactly as a user's is. With no display, the editor that run.sh
+# starts at the end stops at once with its message. A temporary folder
+# stands in for /usr/local. Then what the README says the install put
+# there, its two database commands, and its `varnhlot3 --help` with the
+# installed program.
+# The one departure: where ccache is installed, the compiler runs through
+# it (the same compiler, flags and output), so that a build after the first
+# takes seconds rather than minutes.
+#   readme_install_test.sh SOURCE-DIR
 set -u
-readme=$1/README.md
-build=$(cd "$2" && pwd)
+source_dir=$(cd "$1" && pwd)
+readme=$source_dir/README.md
 . "$(dirname "$0")/readme.sh"
 
 . "$(dirname "$0")/scratch.sh"
 
+# The checkout the reader types in: the source tree's files, without its
+# build folders.
 checkout=$work/checkout
-mkdir -p "$checkout/build"
-ln -s "$build" "$checkout/build/release"
+mkdir -p "$checkout"
+for entry in "$source_dir"/* "$source_dir"/.[!.]*; do
+    case ${entry##*/} in
+    build | build-* | ".[!.]*") ;;
+    *) ln -s "$entry" "$checkout/" ;;
+    esac
+done
 make_shims "$work/shims"
 prefix=$work/prefix
+
+if command -v ccache >/dev/null; then
+    export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$checkout"
+fi
+if (cd "$checkout" && PATH="$work/shims:$PATH" env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+    bash scripts/run.sh) >"$work/run.log" 2>&1 </dev/null; then
+    fail "bash scripts/run.sh without a display ended well; expected the editor's message"
+elif ! tail -n 1 "$work/run.log" | grep -q 'needs a graphical desktop'; then
+    tail -n 30 "$work/run.log" | sed 's/^/  /'
+    fail "bash scripts/run.sh did not get as far as starting the editor"
+else
+    echo "ok: bash scripts/run.sh built build/release and stopped at the display"
+fi
+unset CMAKE_CXX_COMPILER_LAUNCHER CCACHE_BASEDIR
 
 # Every command the reader is told to type gets the temporary prefix.
 run() { # README line

@@ -78,8 +78,12 @@ work=$1
 dbus-monitor --session "type='signal',interface='org.freedesktop.thumbnails.Thumbnailer1'" \
     >"$work/signals.log" 2>&1 &
 monitor=$!
-# The monitor must be listening before the request goes out.
-sleep 0.5
+# The monitor must be listening before the request goes out: it reports
+# losing its bus name once it has become a monitor.
+for _ in $(seq 100); do
+    grep -q 'member=NameLost' "$work/signals.log" && break
+    sleep 0.1
+done
 uris="" types=""
 tab=$(printf '\t')
 while IFS=$tab read -r file uri; do
@@ -88,17 +92,23 @@ while IFS=$tab read -r file uri; do
     uris="$uris${uris:+, }'$uri'"
     types="$types${types:+, }'$type'"
 done <"$work/queue.list"
-gdbus call --session --dest org.freedesktop.thumbnails.Thumbnailer1 \
+# Every argument typed: until the service is up, gdbus cannot look its
+# method's types up and would send a bare 0 as an int32, which the service
+# refuses.
+# The service is started by this call; on a busy machine it may take longer
+# to answer than gdbus's 25 s.
+gdbus call --session --timeout 90 --dest org.freedesktop.thumbnails.Thumbnailer1 \
     --object-path /org/freedesktop/thumbnails/Thumbnailer1 \
-    --method org.freedesktop.thumbnails.Thumbnailer1.Queue "[$uris]" "[$types]" normal default 0 \
-    >"$work/queue.log" 2>&1
-for _ in $(seq 300); do
+    --method org.freedesktop.thumbnails.Thumbnailer1.Queue \
+    "@as [$uris]" "@as [$types]" "'normal'" "'default'" "uint32 0" \
+    >"$work/queue.log" 2>&1 || { kill "$monitor"; exit 1; }
+for _ in $(seq 900); do
     grep -q 'member=Finished' "$work/signals.log" && break
     sleep 0.1
 done
 kill "$monitor"
 SESSION
-timeout 60 dbus-run-session -- sh "$work/session.sh" "$work" >"$work/session.log" 2>&1
+timeout 200 dbus-run-session -- sh "$work/session.sh" "$work" >"$work/session.log" 2>&1
 
 grep -qx "good.st2: $stage_type" "$work/types.log" 2>/dev/null \
     || fail "the MIME database does not call good.st2 $stage_type: $(cat "$work/types.log" 2>/dev/null)"

@@ -93,14 +93,45 @@ TEST(PictureButton, DrawsItsPictureAndAFrameOnlyForKeyboardFocus)
 
 TEST(PictureButton, IsARadioButtonToAssistiveTechnology)
 {
-    platform::PictureButton button(QPixmap(20, 20));
-    button.setAccessibleName(QStringLiteral("バネ"));
-    button.setChecked(true);
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&button);
-    ASSERT_NE(iface, nullptr);
-    EXPECT_EQ(iface->role(), QAccessible::RadioButton);
-    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("バネ"));
-    EXPECT_TRUE(iface->state().checked);
+    // Two of a group, as on the palette: a screen reader names each, tells
+    // which one is chosen, reaches it although it takes focus only from the
+    // keyboard, and chooses the other with its action, as a mouse click or
+    // the arrow keys would.
+    QWidget group;
+    platform::PictureButton spring(QPixmap(20, 20), &group);
+    platform::PictureButton kerosene(QPixmap(20, 20), &group);
+    spring.setAccessibleName(QStringLiteral("バネ"));
+    kerosene.setAccessibleName(QStringLiteral("灯油"));
+    spring.setChecked(true);
+    QSignalSpy chosen(&kerosene, &QAbstractButton::toggled);
+
+    struct Row {
+        platform::PictureButton *button;
+        QString name;
+    };
+    const auto describe
+        = [](platform::PictureButton &button) { return QAccessible::queryAccessibleInterface(&button); };
+    for (const Row &row : {Row{&spring, QStringLiteral("バネ")}, Row{&kerosene, QStringLiteral("灯油")}}) {
+        SCOPED_TRACE(row.name.toStdString());
+        QAccessibleInterface *iface = describe(*row.button);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::RadioButton);
+        EXPECT_EQ(iface->text(QAccessible::Name), row.name) << "named by its accessible name alone";
+        EXPECT_TRUE(iface->state().checkable);
+        EXPECT_TRUE(iface->state().focusable);
+        EXPECT_EQ(iface->state().checked, row.button == &spring);
+    }
+
+    QAccessibleActionInterface *actions = describe(kerosene)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()))
+        << actions->actionNames().join(u", ").toStdString();
+    actions->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(chosen.count(), 1);
+    EXPECT_TRUE(kerosene.isChecked());
+    EXPECT_FALSE(spring.isChecked()) << "one of the group is chosen";
+    EXPECT_TRUE(describe(kerosene)->state().checked);
+    EXPECT_FALSE(describe(spring)->state().checked);
 }
 
 } // namespace

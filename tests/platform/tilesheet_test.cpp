@@ -9,36 +9,55 @@
 
 namespace {
 
-// A sheet of three 20 x 20 tiles, each with its own colour and a pixel of
-// another in its top-left corner, so that a tile cut from the wrong place
-// or drawn smoothed shows.
-QImage threeTileSheet()
+// Three tiles, each with its own colour and a white pixel in its top-left
+// corner, so that a tile drawn smoothed or from the wrong place shows. The
+// sheet reads them where they are, so they live as long as the program.
+std::span<const stagetools::TilePixels> threeTiles()
 {
-    QImage sheet(60, 20, QImage::Format_RGB32);
-    const QRgb colours[] = {qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 0)};
-    for (int t = 0; t < 3; ++t) {
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 20; ++x)
-                sheet.setPixel(t * 20 + x, y, colours[t]);
-        sheet.setPixel(t * 20, 0, qRgb(255, 255, 255));
-    }
-    return sheet;
+    static const auto tiles = [] {
+        std::array<stagetools::TilePixels, 3> made{};
+        const QRgb colours[] = {qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 0)};
+        for (std::size_t t = 0; t < made.size(); ++t) {
+            made[t].fill(colours[t]);
+            made[t][0] = qRgb(255, 255, 255);
+        }
+        return made;
+    }();
+    return tiles;
 }
 
-TEST(TileSheet, CutsOneOpaqueTileForEachCodeLeftToRight)
+TEST(TileSheet, TheProgramsTilesAreThoseOfTheSheetsPicture)
 {
-    const QImage sheet = threeTileSheet();
-    const platform::TileSheet tiles(sheet);
-    ASSERT_EQ(tiles.count(), 3);
-    for (int code = 0; code < 3; ++code)
+    // The picture a person edits, decoded here by Qt: the program itself
+    // decodes none and draws with the pixels the build took out of it.
+    const QImage sheet = QImage(QStringLiteral(TILE_SHEET_FILE)).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(sheet.isNull()) << TILE_SHEET_FILE;
+    ASSERT_EQ(sheet.height(), 20);
+    const platform::TileSheet tiles;
+    ASSERT_EQ(tiles.count(), sheet.width() / 20);
+    ASSERT_EQ(tiles.count(), 10);
+    for (int code = 0; code < tiles.count(); ++code)
         EXPECT_EQ(tiles.tile(code), sheet.copy(code * 20, 0, 20, 20)) << "code " << code;
+}
+
+TEST(TileSheet, GivesOneTileForEachCodeAndNoneOutsideThem)
+{
+    const platform::TileSheet tiles(threeTiles());
+    ASSERT_EQ(tiles.count(), 3);
+    for (int code = 0; code < 3; ++code) {
+        const QImage tile = tiles.tile(code);
+        ASSERT_EQ(tile.size(), QSize(20, 20)) << "code " << code;
+        for (int i = 0; i < 400; ++i)
+            ASSERT_EQ(tile.pixel(i % 20, i / 20), threeTiles()[code][i])
+                << "code " << code << ", pixel " << i;
+    }
     for (int code : {-1, 3, INT_MIN, INT_MAX})
         EXPECT_TRUE(tiles.tile(code).isNull()) << "code " << code;
 }
 
 TEST(TileSheet, DrawsCrispAtAnyScaleAndBlackForACodeWithoutATile)
 {
-    const platform::TileSheet tiles(threeTileSheet());
+    const platform::TileSheet tiles(threeTiles());
     QImage target(60, 40, QImage::Format_RGB32);
     target.fill(Qt::gray);
     {

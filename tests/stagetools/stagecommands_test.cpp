@@ -551,8 +551,9 @@ TEST_F(StageCommands, RenderIsTheMapViewsPicturePixelForPixel)
 struct SizeCase {
     const char *name;
     int side;
-    /// The pixel expected at (x, y), from the map view's 440 x 440 picture.
-    std::function<QRgb(const QImage &map, int x, int y)> expected;
+    /// The picture expected at `side`, made from the map view's 440 x 440
+    /// picture.
+    std::function<QImage(const QImage &map, int side)> expected;
     int tolerance;
 };
 
@@ -572,23 +573,28 @@ TEST_P(RenderSizes, EveryPixelFollowsTheMapViewsPicture)
         = editor({u"--render"_s, u"good.st2"_s, u"out.png"_s, u"--size"_s, QString::number(row.side)});
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QImage map = shownPicture(u"good.st2"_s);
-    QImage expected(row.side, row.side, QImage::Format_RGB32);
-    for (int y = 0; y < row.side; ++y)
-        for (int x = 0; x < row.side; ++x)
-            expected.setPixel(x, y, row.expected(map, x, y));
+    const QImage expected = row.expected(shownPicture(u"good.st2"_s), row.side);
+    ASSERT_EQ(expected.size(), QSize(row.side, row.side));
     const QImage rendered(folder.filePath(u"out.png"_s), "PNG");
     EXPECT_TRUE(samePixels(rendered.convertToFormat(QImage::Format_RGB32), expected, row.tolerance));
 }
 
-QRgb smoothlyScaled(const QImage &map, int side, int x, int y)
+/// A picture of `side` whose pixel (x, y) is that of `map` at `from(x, y)`.
+QImage pickedFrom(const QImage &map, int side, const std::function<QPoint(int x, int y)> &from)
+{
+    QImage picture(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            picture.setPixel(x, y, map.pixel(from(x, y)));
+    return picture;
+}
+
+QImage smoothlyScaled(const QImage &map, int side)
 {
     // Qt's own reduction averages the area each pixel covers; the two
     // round differently, by one level at the most.
-    static QImage scaled;
-    if (scaled.width() != side)
-        scaled = map.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return scaled.pixel(x, y);
+    return map.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -596,13 +602,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // One pixel a cell: the middle of its tile.
         SizeCase{"Side22", 22,
-                 [](const QImage &map, int x, int y) { return map.pixel(20 * x + 10, 20 * y + 10); }, 0},
+                 [](const QImage &map, int side) {
+                     return pickedFrom(map, side,
+                                       [](int x, int y) { return QPoint(20 * x + 10, 20 * y + 10); });
+                 },
+                 0},
         // 40 pixels a cell: each tile pixel doubled.
-        SizeCase{"Side880", 880, [](const QImage &map, int x, int y) { return map.pixel(x / 2, y / 2); }, 0},
-        SizeCase{"Side128", 128,
-                 [](const QImage &map, int x, int y) { return smoothlyScaled(map, 128, x, y); }, 1},
-        SizeCase{"Side256", 256,
-                 [](const QImage &map, int x, int y) { return smoothlyScaled(map, 256, x, y); }, 1}),
+        SizeCase{"Side880", 880,
+                 [](const QImage &map, int side) {
+                     return pickedFrom(map, side, [](int x, int y) { return QPoint(x / 2, y / 2); });
+                 },
+                 0},
+        SizeCase{"Side128", 128, smoothlyScaled, 1}, SizeCase{"Side256", 256, smoothlyScaled, 1}),
     [](const testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.name); });
 
 TEST_F(StageCommands, RenderOfABadFileWritesNothing)
