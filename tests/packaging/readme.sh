@@ -29,6 +29,18 @@ readme_spans() {
         | tr -s ' ' | grep -o '`[^`]*`' | sed 's/^`//; s/`$//'
 }
 
+# make_checkout SOURCE-DIR FOLDER: the checkout the reader types in, made of
+# links to the source tree's files, without its build folders.
+make_checkout() {
+    mkdir -p "$2"
+    for entry in "$1"/* "$1"/.[!.]*; do
+        case ${entry##*/} in
+        build | build-* | ".[!.]*") ;;
+        *) ln -s "$entry" "$2/" ;;
+        esac
+    done
+}
+
 # make_shims DIR: puts stand-ins for sudo and apt-get into DIR.
 #   sudo runs the command as it is: the tests install into temporary
 #   prefixes, which need no root.

@@ -19,16 +19,8 @@ readme=$source_dir/README.md
 
 . "$(dirname "$0")/scratch.sh"
 
-# The checkout the reader types in: the source tree's files, without its
-# build folders.
 checkout=$work/checkout
-mkdir -p "$checkout"
-for entry in "$source_dir"/* "$source_dir"/.[!.]*; do
-    case ${entry##*/} in
-    build | build-* | ".[!.]*") ;;
-    *) ln -s "$entry" "$checkout/" ;;
-    esac
-done
+make_checkout "$source_dir" "$checkout"
 make_shims "$work/shims"
 prefix=$work/prefix
 
