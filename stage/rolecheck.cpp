@@ -17,18 +17,22 @@ QStringList roleWarnings(const Grid &grid)
         }
     }
 
+    // The chips by the names the palette shows.
+    const QString go = chipName(chip::Go);
     QStringList warnings;
     if (count[chip::Go] == 0)
-        warnings.append(QStringLiteral("GO!チップがありません (開始位置がありません)"));
+        warnings.append(QStringLiteral("%1がありません (開始位置がありません)").arg(go));
     else if (count[chip::Go] > 1)
         warnings.append(
-            QStringLiteral("GO!チップが %1 個あります (開始位置は一つだけです)").arg(count[chip::Go]));
+            QStringLiteral("%1が %2 個あります (開始位置は一つだけです)").arg(go).arg(count[chip::Go]));
     if (count[chip::StoveUnlit] == 0 && count[chip::StoveLit] == 0)
         warnings.append(QStringLiteral("ストーブがありません (クリアできません)"));
     else if (count[chip::StoveLit] == 0 && count[chip::Kerosene] == 0)
-        warnings.append(QStringLiteral("消灯のストーブだけで灯油がありません (クリアできません)"));
+        warnings.append(QStringLiteral("%1だけで%2がありません (クリアできません)")
+                            .arg(chipName(chip::StoveUnlit), chipName(chip::Kerosene)));
     if (count[chip::Spring] > 0 && count[chip::DropPoint] == 0)
-        warnings.append(QStringLiteral("バネがあって落下点がありません (ジャンプの着地点がありません)"));
+        warnings.append(QStringLiteral("%1があって%2がありません (ジャンプの着地点がありません)")
+                            .arg(chipName(chip::Spring), chipName(chip::DropPoint)));
     return warnings;
 }
 

@@ -41,7 +41,7 @@ TEST_P(RoleWarnings, SayWhatTheGameCannotPlay)
 
 const QString kNoStart = u"GO!チップがありません (開始位置がありません)"_s;
 const QString kNoStove = u"ストーブがありません (クリアできません)"_s;
-const QString kNoKerosene = u"消灯のストーブだけで灯油がありません (クリアできません)"_s;
+const QString kNoKerosene = u"ストーブ(消灯)だけで灯油がありません (クリアできません)"_s;
 const QString kNoDropPoint = u"バネがあって落下点がありません (ジャンプの着地点がありません)"_s;
 
 INSTANTIATE_TEST_SUITE_P(

@@ -508,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
         RolesCase{"no-start.st2", {u"GO!チップがありません (開始位置がありません)"_s}},
         RolesCase{"two-starts.st2", {u"GO!チップが 2 個あります (開始位置は一つだけです)"_s}},
         RolesCase{"no-stove.st2", {u"ストーブがありません (クリアできません)"_s}},
-        RolesCase{"unlit-no-kerosene.st2", {u"消灯のストーブだけで灯油がありません (クリアできません)"_s}},
+        RolesCase{"unlit-no-kerosene.st2", {u"ストーブ(消灯)だけで灯油がありません (クリアできません)"_s}},
         RolesCase{"spring-no-drop.st2", {u"バネがあって落下点がありません (ジャンプの着地点がありません)"_s}},
         // The default layout: neither a start nor a stove.
         RolesCase{"default.st2",
