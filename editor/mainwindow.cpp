@@ -213,9 +213,8 @@ void MainWindow::showSelectedChip()
 
 void MainWindow::placeChip(int column, int row)
 {
-    // Said only for a cell of the stage, the only cells the document fills.
-    m_document.placeSelectedChip(column, row);
-    if (stage::isStageCell(column, row))
+    // Said only where the document placed it: a cell of the stage.
+    if (m_document.placeSelectedChip(column, row))
         m_announcer->say(placedMessage(m_document.selectedChip(), column, row));
 }
 

@@ -31,10 +31,12 @@ void StageDocument::selectChip(std::int32_t code)
     emit selectedChipChanged(code);
 }
 
-void StageDocument::placeSelectedChip(int column, int row)
+bool StageDocument::placeSelectedChip(int column, int row)
 {
-    if (isStageCell(column, row))
-        setChipAt(column, row, m_selectedChip);
+    if (!isStageCell(column, row))
+        return false;
+    setChipAt(column, row, m_selectedChip);
+    return true;
 }
 
 void StageDocument::reset()

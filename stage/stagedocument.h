@@ -45,8 +45,9 @@ public:
     void selectChip(std::int32_t code);
 
     /// Puts the selected chip into a cell. A cell outside the stage is left
-    /// alone, so the spare column and row stay as they are.
-    void placeSelectedChip(int column, int row);
+    /// alone, so the spare column and row stay as they are. True when the
+    /// cell is a stage cell, which now holds the chip.
+    bool placeSelectedChip(int column, int row);
 
     /// The stage file opened last; empty when the stage has none.
     const QString &fileName() const { return m_fileName; }

@@ -214,22 +214,12 @@ public:
 protected:
     bool writeRaw(const char *name, QByteArrayView bytes) const
     {
-        const int fd = ::open(rawPath(name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0)
-            return false;
-        const bool written = ::write(fd, bytes.data(), bytes.size()) == bytes.size();
-        return ::close(fd) == 0 && written;
+        return stagetest::writeBytes(stage::decodeFileName(rawPath(name)), bytes);
     }
 
     QByteArray readRaw(const char *name) const
     {
-        QByteArray bytes(4096, '\0');
-        const int fd = ::open(rawPath(name).constData(), O_RDONLY);
-        const ssize_t n = fd < 0 ? -1 : ::read(fd, bytes.data(), bytes.size());
-        if (fd >= 0)
-            ::close(fd);
-        bytes.truncate(std::max<ssize_t>(n, 0));
-        return bytes;
+        return stagetest::readBytes(stage::decodeFileName(rawPath(name)));
     }
 
 public:

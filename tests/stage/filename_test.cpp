@@ -100,27 +100,6 @@ QList<QByteArray> listing(const QByteArray &folder)
     return names;
 }
 
-bool writeRaw(const QByteArray &path, QByteArrayView bytes)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == bytes.size();
-    return ::close(fd) == 0 && written;
-}
-
-QByteArray readRaw(const QByteArray &path)
-{
-    QByteArray bytes(1024, '\0');
-    const int fd = ::open(path.constData(), O_RDONLY);
-    if (fd < 0)
-        return {};
-    const ssize_t n = ::read(fd, bytes.data(), bytes.size());
-    ::close(fd);
-    bytes.truncate(n < 0 ? 0 : n);
-    return bytes;
-}
-
 // The reader and the writer reach a file by its own bytes, in a folder
 // whose name is no UTF-8 either, and say which file in its readable form.
 TEST(FileNamesOnDisk, AStageNamedInCp932ReadsAndSavesToTheSameBytes)
@@ -133,14 +112,14 @@ TEST(FileNamesOnDisk, AStageNamedInCp932ReadsAndSavesToTheSameBytes)
         + "/\x83X\x83"
           "e\x81[\x83W1.st2"; // ステージ1.st2
     const stage::Grid stage = stagetest::randomGrid(7);
-    ASSERT_TRUE(writeRaw(file, stage::stageLine(stage)));
+    ASSERT_TRUE(stagetest::writeBytes(stage::decodeFileName(file), stage::stageLine(stage)));
     const QString path = stage::decodeFileName(file);
 
     EXPECT_TRUE(stagetest::sameGrid(stage::readStage(path), stage));
 
     const stage::Grid other = stagetest::randomGrid(8);
     stage::writeStage(other, path);
-    EXPECT_EQ(readRaw(file), stage::stageLine(other));
+    EXPECT_EQ(stagetest::readBytes(stage::decodeFileName(file)), stage::stageLine(other));
     EXPECT_EQ(listing(folder),
               QList<QByteArray>{"\x83X\x83"
                                 "e\x81[\x83W1.st2"})

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "stagetestdata.h"
 
+#include "stage/filename.h"
+
 #include <QDir>
 #include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <random>
 
@@ -112,10 +117,27 @@ testing::AssertionResult sameGrid(const Grid &actual, const Grid &expected)
     return testing::AssertionFailure() << differences << " cells differ:" << listed;
 }
 
+namespace {
+
+/// `file` opened on `path` by its own bytes, so that a name that is no
+/// UTF-8 is reached as well (Qt's own open would not).
+bool openByName(QFile &file, const QString &path, int flags, QIODevice::OpenMode mode)
+{
+    const int fd = ::open(stage::encodeFileName(path).constData(), flags | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    if (file.open(fd, mode, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return false;
+}
+
+} // namespace
+
 QByteArray readBytes(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!openByName(file, path, O_RDONLY, QIODevice::ReadOnly)) {
         ADD_FAILURE() << "cannot read " << path.toStdString();
         return {};
     }
@@ -124,8 +146,8 @@ QByteArray readBytes(const QString &path)
 
 bool writeBytes(const QString &path, QByteArrayView bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QFile file;
+    if (!openByName(file, path, O_WRONLY | O_CREAT | O_TRUNC, QIODevice::WriteOnly))
         return false;
     return file.write(bytes.data(), bytes.size()) == bytes.size() && file.flush();
 }

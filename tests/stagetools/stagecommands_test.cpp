@@ -198,11 +198,8 @@ protected:
     /// Writes a file under a name that may be no UTF-8, by its bytes.
     void writeNamed(const QString &name, QByteArrayView bytes)
     {
-        const QByteArray path = stage::encodeFileName(folder.filePath(name));
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-        ASSERT_GE(fd, 0) << path.toHex(' ').constData();
-        EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), bytes.size());
-        ::close(fd);
+        ASSERT_TRUE(stagetest::writeBytes(folder.filePath(name), bytes))
+            << stage::displayFileName(name).toStdString();
     }
 
     void writeWithChips(const char *name, const QList<int> &chips)
