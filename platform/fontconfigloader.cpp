@@ -2,39 +2,17 @@
 #include "platform/fontconfigloader.h"
 
 #include <fontconfig/fontconfig.h>
-#include <pthread.h>
-#include <sched.h>
 
 namespace platform {
 
-namespace {
-
-void setSchedulingPolicy(pthread_t thread, int policy)
-{
-    const sched_param param{};
-    pthread_setschedparam(thread, policy, &param);
-}
-
-} // namespace
-
-FontConfigLoader::FontConfigLoader()
-    : m_thread([] {
-          // Only on time the program's own thread leaves over: reading ahead
-          // must not slow the work it is meant to shorten.
-          setSchedulingPolicy(pthread_self(), SCHED_IDLE);
-          FcInit();
-      })
-{
-}
+// At the thread's normal priority: the program soon waits for it, and a
+// thread put below others could not be raised again without privileges.
+FontConfigLoader::FontConfigLoader() : m_thread([] { FcInit(); }) { }
 
 void FontConfigLoader::wait()
 {
-    if (!m_thread.joinable())
-        return;
-    // Now the program waits for it, so it runs as any other thread would;
-    // on a busy machine an idle thread might otherwise not run at all.
-    setSchedulingPolicy(m_thread.native_handle(), SCHED_OTHER);
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 } // namespace platform
