@@ -5,6 +5,7 @@
 #include "editor/mainwindow.h"
 #include "editor/startup.h"
 #include "platform/displaycheck.h"
+#include "platform/fontconfigloader.h"
 #include "stage/filename.h"
 #include "stagetools/stagetools.h"
 
@@ -80,7 +81,10 @@ int main(int argc, char *argv[])
         qtArgv.push_back(argument.data());
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArguments.size());
+    // The fonts are read meanwhile; the window's first text needs them.
+    platform::FontConfigLoader fontConfig;
     QApplication app(qtArgc, qtArgv.data());
+    fontConfig.wait();
     prepareApplication(app);
 
     MainWindow window;

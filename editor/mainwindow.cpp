@@ -9,6 +9,7 @@
 #include "editor/mapview.h"
 #include "editor/pathfield.h"
 #include "editor/stagefiledialog.h"
+#include "editor/startup.h"
 #include "platform/formstyle.h"
 #include "platform/panel.h"
 #include "stage/chips.h"
@@ -114,7 +115,7 @@ void MainWindow::buildControls()
     auto *logo = new QLabel(sidePanel);
     logo->setObjectName(QStringLiteral("logo"));
     logo->setGeometry(56, 376, 100, 48);
-    logo->setPixmap(QPixmap(QStringLiteral(":/images/logo.png")));
+    logo->setPixmap(pixmapOf(resources::logoPixels()));
 
     m_palette = new ChipPalette(QStringLiteral("チップリスト"), m_mapView->tiles(), sidePanel);
     placeGroupBox(m_palette, QRect(1, 1, 197, 104), "paletteBox");

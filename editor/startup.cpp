@@ -5,6 +5,7 @@
 #include "stage/cp932.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -18,9 +19,17 @@ QIcon applicationIcon()
     // menus and file managers take from the installed icon theme instead,
     // would only cost memory here.
     QIcon icon;
-    for (const int size : {16, 32, 48, 64})
-        icon.addFile(QStringLiteral(":/icons/varnhlot3-%1.png").arg(size), QSize(size, size));
+    for (const resources::PicturePixels &size : resources::windowIconPixels())
+        icon.addPixmap(pixmapOf(size));
     return icon;
+}
+
+QPixmap pixmapOf(const resources::PicturePixels &picture)
+{
+    const QImage image(reinterpret_cast<const uchar *>(picture.argb.data()), picture.width, picture.height,
+                       picture.width * static_cast<int>(sizeof(std::uint32_t)),
+                       picture.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    return QPixmap::fromImage(image);
 }
 
 void prepareApplication(QApplication &app)

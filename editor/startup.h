@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "resources/picturepixels.h"
+
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 class QApplication;
@@ -12,6 +15,9 @@ inline const QString kDesktopEntryId = QStringLiteral("org.example.varnhlot3");
 
 /// The program's icon, in every size its artwork is drawn in.
 QIcon applicationIcon();
+
+/// A picture held as plain pixels, ready to show.
+QPixmap pixmapOf(const resources::PicturePixels &picture);
 
 /// Settings every run of the editor shares, tests included: the title, the
 /// font and the toolkit's own Japanese texts for dialogs and buttons.

@@ -423,9 +423,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- what the desktop sees --------------------------------------------------
 
-QImage art(const QString &resource)
+/// A picture of the program's artwork as its PNG in the source tree holds it.
+QImage art(const QString &path)
 {
-    return QImage(resource).convertToFormat(QImage::Format_ARGB32);
+    return QImage(QStringLiteral(RESOURCES_FOLDER "/") + path).convertToFormat(QImage::Format_ARGB32);
 }
 
 TEST(DesktopIdentity, EveryWindowShowsTheProgramsIconAndNamesItsDesktopEntry)
@@ -443,7 +444,7 @@ TEST(DesktopIdentity, EveryWindowShowsTheProgramsIconAndNamesItsDesktopEntry)
         for (const int size : {16, 32, 48, 64}) {
             SCOPED_TRACE(size);
             EXPECT_EQ(icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_ARGB32),
-                      art(u":/icons/varnhlot3-%1.png"_s.arg(size)));
+                      art(u"icons/hicolor/%1x%1/apps/varnhlot3.png"_s.arg(size)));
         }
     }
 }

@@ -145,7 +145,10 @@ TEST_F(EditorFixture, PalettePicturesAreTheSheetsPatterns)
                   sheetPattern(code))
             << "tip" << code;
     }
-    EXPECT_EQ(windowparts::logo(*window)->pixmap().size(), QSize(100, 48));
+    // The logo is its picture's, pixel for pixel.
+    EXPECT_EQ(
+        windowparts::logo(*window)->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+        QImage(QStringLiteral(RESOURCES_FOLDER "/images/logo.png")).convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(EditorFixture, PathFieldIsAnEmptyReadOnlyFieldThatAClickDoesNotFocus)
