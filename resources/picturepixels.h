@@ -16,7 +16,7 @@ struct PicturePixels {
 };
 
 // The pictures the main window shows from its first frame, taken out of
-// their PNGs at build time by makepicturepixels and held as plain data: to
+// their PNGs at build time by makepixels and held as plain data: to
 // read a PNG at run time Qt first loads every picture-format plugin there is
 // and asks each whether the file is theirs, which would delay the window.
 

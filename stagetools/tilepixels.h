@@ -16,7 +16,7 @@ using TilePixels = std::array<std::uint32_t, kTileSide * kTileSide>;
 /// The program's tiles, one for each chip code, code 0 first: the one source
 /// of the map's pixels, for the editor's map view and palette as for the
 /// pictures the command-line tools make. Taken out of the tile sheet's
-/// picture (resources/images/maptip.png) at build time by maketilepixels and
+/// picture (resources/images/maptip.png) at build time by makepixels and
 /// held as plain data, so that nothing decodes a picture at run time and
 /// the tools can draw without QtGui, whose loading would take most of a
 /// thumbnail's time.
