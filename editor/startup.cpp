@@ -2,10 +2,10 @@
 #include "editor/startup.h"
 
 #include "platform/formstyle.h"
+#include "platform/tilesheet.h"
 #include "stage/cp932.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -26,10 +26,9 @@ QIcon applicationIcon()
 
 QPixmap pixmapOf(const resources::PicturePixels &picture)
 {
-    const QImage image(reinterpret_cast<const uchar *>(picture.argb.data()), picture.width, picture.height,
-                       picture.width * static_cast<int>(sizeof(std::uint32_t)),
-                       picture.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
-    return QPixmap::fromImage(image);
+    return QPixmap::fromImage(
+        platform::imageOverPixels(picture.argb, picture.width, picture.height,
+                                  picture.opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32));
 }
 
 void prepareApplication(QApplication &app)

@@ -5,18 +5,21 @@
 
 namespace platform {
 
+QImage imageOverPixels(std::span<const std::uint32_t> pixels, int width, int height, QImage::Format format)
+{
+    Q_ASSERT(pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    return QImage(reinterpret_cast<const uchar *>(pixels.data()), width, height,
+                  width * static_cast<qsizetype>(sizeof(std::uint32_t)), format);
+}
+
 TileSheet::TileSheet() : TileSheet(stagetools::tilePixels()) { }
 
 TileSheet::TileSheet(std::span<const stagetools::TilePixels> tiles)
 {
-    // Each pixel is 0xffRRGGBB, which is how an opaque QImage holds it: the
-    // images read the pixels where they are.
+    // Each pixel is 0xffRRGGBB: the tiles are opaque.
     m_tiles.reserve(tiles.size());
-    for (const stagetools::TilePixels &pixels : tiles) {
-        m_tiles.emplace_back(reinterpret_cast<const uchar *>(pixels.data()), kTilePixels, kTilePixels,
-                             kTilePixels * static_cast<qsizetype>(sizeof(std::uint32_t)),
-                             QImage::Format_RGB32);
-    }
+    for (const stagetools::TilePixels &pixels : tiles)
+        m_tiles.push_back(imageOverPixels(pixels, kTilePixels, kTilePixels, QImage::Format_RGB32));
 }
 
 QImage TileSheet::tile(std::int32_t code) const

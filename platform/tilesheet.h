@@ -14,6 +14,12 @@ class QPainter;
 
 namespace platform {
 
+/// An image over pixels held as 0xAARRGGBB words, row by row from the top,
+/// as the build-time pixels of the program's pictures are: `format` is
+/// Format_RGB32 for opaque ones, Format_ARGB32 otherwise. The image reads the
+/// pixels where they are, so they must outlive it.
+QImage imageOverPixels(std::span<const std::uint32_t> pixels, int width, int height, QImage::Format format);
+
 /// The map's tiles: one square picture for each chip code, code 0 first.
 class TileSheet
 {
