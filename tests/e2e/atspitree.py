@@ -38,6 +38,9 @@ class AtspiTree:
     def _object(self, ref):
         return self._bus.get_object(ref[0], ref[1], introspect=False)
 
+    def role(self, ref):
+        return str(self._object(ref).GetRoleName(dbus_interface=ACCESSIBLE))
+
     def _children(self, ref):
         return [tuple(c) for c in self._object(ref).GetChildren(dbus_interface=ACCESSIBLE)]
 
@@ -183,10 +186,35 @@ class AtspiEvents:
             ["dbus-monitor", "--address", str(address),
              "type='signal',path_namespace='/org/a11y/atspi/accessible'"],
             stdout=open(log, "w"), stderr=subprocess.DEVNULL)
+        # While anyone listens, Qt reports each key to the registry and
+        # delivers it only once the registry has answered: see key_reports().
+        self._key_log = log + ".keys"
+        self._key_monitor = subprocess.Popen(
+            ["dbus-monitor", "--address", str(address),
+             "type='method_call',interface='org.a11y.atspi.DeviceEventController',member='NotifyListenersSync'",
+             "type='method_return',sender='org.a11y.atspi.Registry'"],
+            stdout=open(self._key_log, "w"), stderr=subprocess.DEVNULL)
 
     def close(self):
-        self._monitor.kill()
-        self._monitor.wait()
+        for monitor in (self._monitor, self._key_monitor):
+            monitor.kill()
+            monitor.wait()
+
+    def key_reports(self):
+        """(reported, answered): how many key events the programs have
+        reported to the registry so far, and how many of those it has
+        answered. A key the program does not take as a shortcut waits
+        for its answer, behind every key reported before it."""
+        calls, answers = set(), set()
+        with open(self._key_log, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                call = re.match(r"method call .* sender=(\S+) .* serial=(\d+) .*member=NotifyListenersSync$", line)
+                if call:
+                    calls.add(call.groups())
+                answer = re.match(r"method return .* destination=(\S+) serial=\d+ reply_serial=(\d+)", line)
+                if answer:
+                    answers.add(answer.groups())
+        return len(calls), len(calls & answers)
 
     def signals(self):
         """(path, member, detail) of every signal so far: member is e.g.

@@ -34,6 +34,7 @@ class EditorWindow:
         `activate`, makes it the active window."""
         self._x = xdisplay
         self._atspi = atspi
+        self.screen_reader = None  # see shortcut()
         self._log = open(log, "w+b")
         env = dict(os.environ)
         for name in ("QT_QPA_PLATFORM", "SESSION_MANAGER", "WAYLAND_DISPLAY"):
@@ -121,11 +122,35 @@ class EditorWindow:
 
     # The menu, driven by its access keys.
 
+    def shortcut(self, modifier, key):
+        """Presses `modifier`+`key` (xdotool names) as a person does: the
+        key once the program has the modifier.
+
+        While an assistive tool listens (self.screen_reader is its
+        AtspiEvents), Qt hands every key to the registry and delivers it
+        after the answer, behind the keys still waiting, but acts on a
+        shortcut at once. Pressed together, Alt could then reach a menu
+        that Alt+F has already opened, and close it."""
+        if self.screen_reader is None:
+            self._x.key(f"{modifier}+{key}")
+            return
+        reported, _ = self.screen_reader.key_reports()
+        self._x.keydown(modifier)
+
+        def delivered():
+            now, answered = self.screen_reader.key_reports()
+            return now > reported and answered == now
+        self.wait(delivered, f"{modifier} to be answered by the registry")
+        # The program reads that answer before a call made after it.
+        self._atspi.role(self._atspi.application(self.process.pid))
+        self._x.key(key)
+        self._x.keyup(modifier)
+
     def file_command(self, access_key):
         """Opens "ファイル(&F)" with Alt+F and chooses the item with
         `access_key` once the menu's popup window exists."""
         self._x.activate(self.window)
-        self._x.key("alt+f")
+        self.shortcut("alt", "f")
         # Only the first showing of a menu carries the popup-menu window
         # type, so any popup of the program counts.
         self.wait(self.popup, "the File menu to open")

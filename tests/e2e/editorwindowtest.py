@@ -150,6 +150,12 @@ class EditorWindowTest(unittest.TestCase):
         rgb = self.editor.cell_rgb(column, row)
         return next((code for code, pattern in enumerate(self.patterns) if pattern == rgb), None)
 
+    def shown_row(self, row, columns):
+        """The chips the first `columns` cells of `row` show, or None while
+        any of them shows no pattern (a window over it not yet painted away)."""
+        codes = [self.shown_code(column, row) for column in range(columns)]
+        return None if None in codes else codes
+
     def wait_shows(self, column, row, code):
         try:
             self.editor.wait(lambda: self.shown_code(column, row) == code,
@@ -229,8 +235,10 @@ class EditorWindowTest(unittest.TestCase):
         self.assertEqual(dialog.title, "名前を付けて保存")
         self.editor.cancel_dialog(dialog)
         self.assertIsNone(self.editor.process.poll())
-        for column in range(10):
-            self.assertEqual(self.shown_code(column, 0), SNOWMAN, f"cell ({column}, 0) changed")
+        # The dialog lay over the map: it is painted again soon after, not
+        # at once.
+        row = self.editor.wait(lambda: self.shown_row(0, 10), "the map to be painted again after the dialog")
+        self.assertEqual(row, [SNOWMAN] * 10, "cells of the first row changed")
         self.assertEqual(files_under(self.data), ["broken.st2"])
         self.assertEqual(read_file(broken), content)
         self.assertEqual(files_under(self.cwd), [])
@@ -290,8 +298,8 @@ class EditorWindowTest(unittest.TestCase):
         self.editor.wait_gone(box)
         self.assertIsNone(self.editor.process.poll(), "the program ended after the error")
         self.wait_shows(1, 1, ICE)
-        for column in range(SIZE):
-            self.assertEqual(self.shown_code(column, 0), SNOWMAN, f"cell ({column}, 0)")
+        row = self.editor.wait(lambda: self.shown_row(0, SIZE), "the map to be painted again after the box")
+        self.assertEqual(row, [SNOWMAN] * SIZE)
         self.assertEqual(self.path_field(), [""])
 
     def test_exit_ends_the_program_at_once_without_writing(self):

@@ -165,6 +165,7 @@ class KeyboardTest(unittest.TestCase):
                                           "object:state-changed:focused", "focus:"],
                              os.path.join(self.data, "events.log"))
         self.addCleanup(events.close)
+        self.editor.screen_reader = events
         table = self.map_table()
         self.press("Right Down", ("cell", CHIPS[ICE], 1, 1))
         cell = self.atspi.table_cell(table.ref, 1, 1).ref[1]
@@ -200,6 +201,7 @@ class KeyboardTest(unittest.TestCase):
         events = AtspiEvents(self.atspi, ["object:state-changed:showing", "object:state-changed:focused", "focus:"],
                              os.path.join(self.data, "said.log"))
         self.addCleanup(events.close)
+        self.editor.screen_reader = events
         bus = self.app[0]
 
         def role_and_name(path):

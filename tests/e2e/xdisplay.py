@@ -218,5 +218,11 @@ class XDisplay:
     def key(self, *keys):
         self._xdotool("key", *keys)
 
+    def keydown(self, key):
+        self._xdotool("keydown", key)
+
+    def keyup(self, key):
+        self._xdotool("keyup", key)
+
     def type(self, text):
         self._xdotool("type", "--delay", "15", text)
