@@ -88,7 +88,7 @@ class FileDialogTest(unittest.TestCase):
         self.editor.pick_chip(picked)
         self.wait_label(picked, f"one click to pick chip {picked} after {title}")
         self.assertIsNone(self.editor.popup(), f"a popup is still open after {title}")
-        self.x.key("alt+f")
+        self.editor.shortcut("alt", "f")
         self.editor.wait(self.editor.popup, f"one Alt+F to open the File menu after {title}")
         self.x.key("Escape")
         self.editor.wait(lambda: not self.editor.popup(), "the File menu to close")

@@ -61,7 +61,7 @@ class SecondaryWindowTest(unittest.TestCase):
         window titled `title` once assistive tools see it as the active
         dialog."""
         self.x.activate(self.editor.window)
-        self.x.key("alt+o")
+        self.editor.shortcut("alt", "o")
         self.editor.wait(self.editor.popup, "the その他 menu to open")
         self.x.key(access_key)
         window = self.editor.wait(
