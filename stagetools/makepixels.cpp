@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Build-time tool, the only place the program's pictures are decoded for it:
 // writes their pixels as a C++ source file of plain data.
-//   makepixels tiles SHEET.png OUT.cpp
+//   makepixels tiles OUT.cpp SHEET.png
 //     defines stagetools::tilePixels(): the sheet's tiles, side by side left
 //     to right, then top to bottom, each cut out opaque so that a tile
 //     covers whatever is drawn below it. The editor and the command-line
@@ -144,11 +144,11 @@ int main(int argc, char *argv[])
 {
     const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
     if (mode == "tiles" && argc == 4)
-        return writeTiles(argv[2], argv[3]);
+        return writeTiles(argv[3], argv[2]);
     if (mode == "pictures" && argc >= 5)
         return writePictures(argv[2], argv[3], QList<const char *>(argv + 4, argv + argc));
     std::fprintf(stderr,
-                 "usage: makepixels tiles SHEET.png OUT.cpp\n"
+                 "usage: makepixels tiles OUT.cpp SHEET.png\n"
                  "       makepixels pictures OUT.cpp LOGO.png ICON.png...\n");
     return 2;
 }

@@ -135,16 +135,18 @@ class EditorWindow:
             self._x.key(f"{modifier}+{key}")
             return
         reported, _ = self.screen_reader.key_reports()
-        self._x.keydown(modifier)
 
         def delivered():
             now, answered = self.screen_reader.key_reports()
             return now > reported and answered == now
-        self.wait(delivered, f"{modifier} to be answered by the registry")
-        # The program reads that answer before a call made after it.
-        self._atspi.role(self._atspi.application(self.process.pid))
-        self._x.key(key)
-        self._x.keyup(modifier)
+        self._x.keydown(modifier)
+        try:
+            self.wait(delivered, f"{modifier} to be answered by the registry")
+            # The program reads that answer before a call made after it.
+            self._atspi.role(self._atspi.application(self.process.pid))
+            self._x.key(key)
+        finally:
+            self._x.keyup(modifier)
 
     def file_command(self, access_key):
         """Opens "ファイル(&F)" with Alt+F and chooses the item with
