@@ -4,8 +4,6 @@
 #include "stage/filename.h"
 #include "stagetools/stagetools.h"
 
-#include <QDir>
-
 #include <algorithm>
 
 namespace {
@@ -177,7 +175,7 @@ CommandLine parseCommandLine(const QStringList &arguments, const QString &curren
     if (!files.isEmpty()) {
         if (files.first().isEmpty())
             return fail(QStringLiteral("FILE is empty"));
-        result.stageFile = QDir::cleanPath(QDir(currentFolder).absoluteFilePath(files.first()));
+        result.stageFile = stage::resolvedPath(files.first(), currentFolder);
     }
     return result;
 }

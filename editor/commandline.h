@@ -44,7 +44,8 @@ QStringList decodedArguments(int argc, const char *const argv[]);
 
 /// Reads `arguments` (the program's name first): `varnhlot3 [FILE]`,
 /// `--help` and `--version`, among Qt's own options, which are set aside
-/// for QApplication. A relative FILE is taken from `currentFolder`.
+/// for QApplication. A relative FILE is taken from `currentFolder`, and
+/// its folder resolved as the system resolves it (stage::resolvedPath()).
 /// --help (-h) anywhere before "--" shows the help, after --check or
 /// --render too; otherwise those two are left to stagetools::runStageTool().
 /// A usage error names the argument as it was typed.

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace stage {
 
@@ -145,6 +146,21 @@ QString decodeFileName(const QByteArray &bytes)
 bool hasRawBytes(const QString &path)
 {
     return std::any_of(path.begin(), path.end(), isStandIn);
+}
+
+QString resolvedPath(const QString &path, const QString &folder)
+{
+    const QByteArray absolute = encodeFileName(path.startsWith(u'/') ? path : folder + u'/' + path);
+    const qsizetype slash = absolute.lastIndexOf('/');
+    const QByteArray parent = slash == 0 ? QByteArrayLiteral("/") : absolute.left(slash);
+    char *resolved = ::realpath(parent.constData(), nullptr);
+    if (!resolved)
+        return decodeFileName(absolute);
+    QByteArray result(resolved);
+    ::free(resolved);
+    if (!result.endsWith('/'))
+        result += '/';
+    return decodeFileName(result + absolute.mid(slash + 1));
 }
 
 QString displayFileName(const QString &path)

@@ -34,6 +34,15 @@ QString decodeFileName(const QByteArray &bytes);
 /// file classes and dialogs cannot reach.
 bool hasRawBytes(const QString &path);
 
+/// `path` as the system finds it, a relative one taken from `folder`: its
+/// folder part with every link and ".." resolved in the order the system
+/// resolves them (a link to a folder elsewhere makes "link/../a" another
+/// file than "a"), its last part as given, so that a link there stays for
+/// the writer to follow. Where the folder part does not resolve (it does
+/// not exist), `path` made absolute as it stands, for the system to name
+/// the fault when the file is opened. Never removes ".." as text.
+QString resolvedPath(const QString &path, const QString &folder);
+
 /// `path` for people to read, in the path field, its tool tip, the error
 /// box and the command-line tools' messages. Each part between slashes
 /// that is no UTF-8 is read as CP932 (the names Japanese Windows gives)

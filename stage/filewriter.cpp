@@ -10,12 +10,14 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #endif
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 
 namespace stage {
 
@@ -27,9 +29,13 @@ FileWriteError::FileWriteError(const QString &path, Cause cause, int systemError
 
 namespace {
 
-std::function<void(const QString &)> &beforeRenameHook()
+/// As many symbolic links as the system follows in one name (Linux's
+/// MAXSYMLINKS) before it gives up with ELOOP.
+constexpr int kMostLinks = 40;
+
+std::function<void(const QByteArray &)> &beforeRenameHook()
 {
-    static std::function<void(const QString &)> hook;
+    static std::function<void(const QByteArray &)> hook;
     return hook;
 }
 
@@ -43,148 +49,52 @@ QByteArray folderOf(const QByteArray &path)
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
-/// The file a write to `path` replaces: the target of a symbolic link, so
-/// that the link stays and the file it names takes the new bytes. On bytes,
-/// as the name may be no UTF-8.
-QByteArray fileBehindLinks(const QByteArray &path)
-{
+/// What stands at the end of the chain of symbolic links that starts at
+/// `path`.
+struct Target {
+    QByteArray path; ///< the name at the chain's end
+    bool exists = false;
     struct stat info {
     };
-    if (::lstat(path.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
-        return path;
-    if (char *resolved = ::realpath(path.constData(), nullptr)) {
-        QByteArray canonical(resolved);
-        ::free(resolved);
-        return canonical;
-    }
-    // A link to nothing yet: the file it names is created.
-    QByteArray target(PATH_MAX, '\0');
-    const ssize_t length = ::readlink(path.constData(), target.data(), target.size());
-    if (length <= 0 || length >= target.size())
-        return path;
-    target.truncate(length);
-    return target.startsWith('/') ? target : folderOf(path) + '/' + target;
-}
-
-bool refusedForLackOfPermission(int error)
-{
-    return error == EACCES || error == EPERM;
-}
-
-/// Whether the folder holding `target` is append-only or immutable: it then
-/// refuses every rename and removal, so a temporary file made there could
-/// neither take the file's place nor be taken away again.
-bool folderKeepsItsNames(const QByteArray &target)
-{
-#ifndef __linux__
-    Q_UNUSED(target);
-    return false;
-#else
-    const QByteArray folder = folderOf(target);
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    // File systems without such attributes answer with an error: no attribute.
-    const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    ::close(fd);
-    return known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
-#endif
-}
-
-/// A hidden name beside `target` that is not taken yet, as file managers
-/// leave hidden files out of their lists: ".<name>.XXXXXX".
-QByteArray temporaryName(const QByteArray &target)
-{
-    static constexpr char kNameChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const qsizetype slash = target.lastIndexOf('/');
-    QByteArray name = target.left(slash + 1) + '.' + target.mid(slash + 1) + '.';
-    for (int i = 0; i < 6; ++i)
-        name += kNameChars[QRandomGenerator::global()->bounded(int(sizeof kNameChars) - 1)];
-    return name;
-}
-
-struct Attempt {
-    enum { Written, Refused, Failed } outcome;
-    int error = 0;
 };
 
-/// Writes `bytes` to a hidden file beside `target` that then takes its
-/// name in one step, so that a failure leaves an existing file as it was.
-/// The new file gets the permission bits of `existing`, when there is one.
-/// Whatever goes wrong, the temporary file is removed wherever the folder
-/// allows it. Refused: the folder refused the temporary file or the rename
-/// for lack of permission.
-Attempt writeBeside(QByteArrayView bytes, const QByteArray &target, const struct stat *existing, bool sync)
+/// Follows the links from `path` as the system would, each link's target
+/// taken from the link's own folder. Returns 0 or the errno that stopped
+/// it; a name that does not exist ends the chain.
+int followLinks(const QByteArray &path, Target *target)
 {
-    if (folderKeepsItsNames(target))
-        return {Attempt::Refused};
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = temporaryName(target);
-        // Only the user may read it until it has the old file's bits.
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existing ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
+    target->path = path;
+    for (int followed = 0;; ++followed) {
+        if (::lstat(target->path.constData(), &target->info) != 0) {
+            target->exists = false;
+            return errno == ENOENT ? 0 : errno;
+        }
+        target->exists = true;
+        if (!S_ISLNK(target->info.st_mode))
+            return 0;
+        if (followed == kMostLinks)
+            return ELOOP;
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(target->path.constData(), link.data(), link.size());
+        if (length < 0)
+            return errno;
+        if (length == 0 || length >= link.size())
+            return ENAMETOOLONG;
+        link.truncate(length);
+        target->path = link.startsWith('/') ? link : folderOf(target->path) + '/' + link;
     }
-    if (fd < 0)
-        return {refusedForLackOfPermission(errno) ? Attempt::Refused : Attempt::Failed, errno};
-
-    int error = existing && ::fchmod(fd, existing->st_mode & 0777) != 0 ? errno : 0;
-    if (error == 0)
-        error = writeAll(fd, bytes);
-    // On the disk before it takes the name. A file system that cannot sync
-    // (EINVAL) is no reason to refuse the write.
-    if (error == 0 && sync && ::fsync(fd) != 0 && errno != EINVAL)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0) {
-        if (beforeRenameHook())
-            beforeRenameHook()(decodeFileName(temporary));
-        if (::rename(temporary.constData(), target.constData()) == 0)
-            return {Attempt::Written};
-        error = errno;
-        ::unlink(temporary.constData());
-        return {refusedForLackOfPermission(error) ? Attempt::Refused : Attempt::Failed, error};
-    }
-    ::unlink(temporary.constData());
-    return {Attempt::Failed, error};
 }
 
-/// Writes `bytes` over the file at `target` itself, or creates it when it
-/// does not exist. Returns 0 or the errno of what failed; a failure
-/// part-way can leave the file half written.
-int writeInPlace(QByteArrayView bytes, const QByteArray &target, bool exists, bool sync)
+/// EFBIG where `end`, a file's length after a write, passes the file-size
+/// limit (ulimit -f), else 0: the write would raise SIGXFSZ, which ends
+/// the program unless it is caught, and fail part-way.
+int fileSizeLimitError(qint64 end)
 {
-    // An existing file is opened without O_CREAT: in a shared folder with
-    // the sticky bit, the kernel may refuse O_CREAT on another user's file
-    // even where writing it is allowed. Non-blocking, and judged by what was
-    // opened, in case the name now stands for something else than a file.
-    const int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL);
-    const int fd = ::open(target.constData(), flags, 0666);
-    if (fd < 0)
-        return errno;
-    struct stat info {
-    };
-    int error = ::fstat(fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
-    // Written over from the start and then cut to length: a file as long as
-    // the bytes (any stage saved before) needs no new room on the disk.
-    if (error == 0)
-        error = writeAll(fd, bytes);
-    if (error == 0 && ::ftruncate(fd, bytes.size()) != 0)
-        error = errno;
-    if (error == 0 && sync && ::fsync(fd) != 0 && errno != EINVAL)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0 && !exists)
-        ::unlink(target.constData());
-    return error;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return 0;
+    return end > 0 && static_cast<rlim_t>(end) > limit.rlim_cur ? EFBIG : 0;
 }
-
-} // namespace
 
 int writeAll(int fd, QByteArrayView bytes)
 {
@@ -203,50 +113,277 @@ int writeAll(int fd, QByteArrayView bytes)
     return 0;
 }
 
+/// Synced to the disk. A file system that cannot sync (EINVAL) is no reason
+/// to refuse the write.
+int syncError(int fd, bool sync)
+{
+    return sync && ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+}
+
+bool refusedForLackOfPermission(int error)
+{
+    return error == EACCES || error == EPERM;
+}
+
+/// Whether the folder holding `target` is append-only or immutable: it then
+/// refuses every rename and removal, so a temporary file made there could
+/// neither take the file's place nor be taken away again.
+bool folderKeepsItsNames(const QByteArray &target)
+{
+#ifndef __linux__
+    Q_UNUSED(target);
+    return false;
+#else
+    const int fd = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    // File systems without such attributes answer with an error: no attribute.
+    const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    return known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+#endif
+}
+
+/// Creates a hidden file of a fixed-length name beside `target`, as file
+/// managers leave hidden files out of their lists: ".varnhlot3-XXXXXX".
+/// Returns its descriptor, or -1 with errno set.
+int createTemporary(const QByteArray &target, mode_t mode, QByteArray *temporary)
+{
+    static constexpr char kNameChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QByteArray prefix = target.left(target.lastIndexOf('/') + 1) + ".varnhlot3-";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temporary = prefix;
+        for (int i = 0; i < 6; ++i)
+            *temporary += kNameChars[QRandomGenerator::global()->bounded(int(sizeof kNameChars) - 1)];
+        const int fd = ::open(temporary->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+/// Copies the extended attributes of the file at `from` (its ACLs, its
+/// security label, a user's own attributes) onto `to`. Returns 0, or the
+/// errno of the first that could not be read or set.
+int copyAttributes(const QByteArray &from, int to)
+{
+    QByteArray names;
+    for (;;) {
+        const ssize_t size = ::llistxattr(from.constData(), nullptr, 0);
+        if (size < 0)
+            // A file system without such attributes gives the file none.
+            return errno == ENOTSUP ? 0 : errno;
+        names.resize(size);
+        const ssize_t listed = ::llistxattr(from.constData(), names.data(), names.size());
+        if (listed >= 0) {
+            names.truncate(listed);
+            break;
+        }
+        if (errno != ERANGE) // the list grew meanwhile
+            return errno;
+    }
+    for (qsizetype start = 0; start < names.size();) {
+        const char *name = names.constData() + start;
+        start += qstrlen(name) + 1;
+        QByteArray value;
+        for (;;) {
+            const ssize_t size = ::lgetxattr(from.constData(), name, nullptr, 0);
+            if (size < 0)
+                return errno;
+            value.resize(size);
+            const ssize_t read = ::lgetxattr(from.constData(), name, value.data(), value.size());
+            if (read >= 0) {
+                value.truncate(read);
+                break;
+            }
+            if (errno != ERANGE)
+                return errno;
+        }
+        if (::fsetxattr(to, name, value.constData(), value.size(), 0) != 0)
+            return errno;
+    }
+    return 0;
+}
+
+/// Gives the new file `fd` what the old one at `target` carries besides its
+/// bytes: its owner and group, then its extended attributes (a change of
+/// owner drops some), then its mode (a change of owner clears set-user-ID).
+/// Returns 0 or the errno of what it may not take.
+int takeOver(int fd, const Target &target)
+{
+    struct stat made {
+    };
+    if (::fstat(fd, &made) != 0)
+        return errno;
+    if ((made.st_uid != target.info.st_uid || made.st_gid != target.info.st_gid)
+        && ::fchown(fd, target.info.st_uid, target.info.st_gid) != 0)
+        return errno;
+    if (const int error = copyAttributes(target.path, fd); error != 0)
+        return error;
+    return ::fchmod(fd, target.info.st_mode & 07777) != 0 ? errno : 0;
+}
+
+struct Attempt {
+    enum { Written, Refused, Failed } outcome;
+    int error = 0;
+};
+
+/// Writes `bytes` to a temporary file beside `target` that then takes its
+/// name in one step. Whatever goes wrong, the temporary file is removed.
+/// Refused: the folder refused the temporary file or the rename, or the
+/// new file could not take what the old one carries; the caller writes in
+/// place instead.
+Attempt writeBeside(QByteArrayView bytes, const Target &target, bool sync)
+{
+    QByteArray temporary;
+    // Only the user may read it until it has the old file's owner and mode.
+    const int fd = createTemporary(target.path, target.exists ? 0600 : 0666, &temporary);
+    if (fd < 0)
+        return {refusedForLackOfPermission(errno) ? Attempt::Refused : Attempt::Failed, errno};
+
+    if (target.exists) {
+        if (const int error = takeOver(fd, target); error != 0) {
+            ::close(fd);
+            ::unlink(temporary.constData());
+            return {Attempt::Refused, error};
+        }
+    }
+    int error = writeAll(fd, bytes);
+    if (error == 0)
+        error = syncError(fd, sync);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0) {
+        if (beforeRenameHook())
+            beforeRenameHook()(temporary);
+        if (::rename(temporary.constData(), target.path.constData()) == 0)
+            return {Attempt::Written};
+        error = errno;
+        ::unlink(temporary.constData());
+        // EBUSY: a file mounted over the name (a bind mount) can be written
+        // but never replaced.
+        return {refusedForLackOfPermission(error) || error == EBUSY ? Attempt::Refused : Attempt::Failed,
+                error};
+    }
+    ::unlink(temporary.constData());
+    return {Attempt::Failed, error};
+}
+
+/// Writes `bytes` over the file at `target` itself, or creates it there.
+/// The whole length is reserved before the first old byte changes, so that
+/// a full disk or a quota fails it with the old file untouched. Returns 0
+/// or the errno of what failed.
+int writeInPlace(QByteArrayView bytes, const Target &target, bool sync)
+{
+    // An existing file is opened without O_CREAT: in a shared folder with
+    // the sticky bit, the kernel may refuse O_CREAT on another user's file
+    // even where writing it is allowed. Non-blocking, and judged by what was
+    // opened, in case the name now stands for something else than a file.
+    // Read and write where it may be read: where the file system cannot
+    // reserve room itself, the C library does it by reading each block.
+    const int create = target.exists ? 0 : O_CREAT | O_EXCL;
+    int fd = ::open(target.path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | create, 0666);
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(target.path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | create, 0666);
+    if (fd < 0)
+        return errno;
+    struct stat info {
+    };
+    int error = ::fstat(fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
+    if (error == 0 && !bytes.isEmpty()) {
+        error = ::posix_fallocate(fd, 0, bytes.size());
+        // A reservation that failed part-way may have made the file longer:
+        // its old bytes are all still there, and only those.
+        struct stat now {
+        };
+        if (error != 0 && ::fstat(fd, &now) == 0 && now.st_size > info.st_size)
+            (void)::ftruncate(fd, info.st_size);
+    }
+    // Written over from the start and cut to length last: until the cut the
+    // file is never shorter than its old length or the new one.
+    if (error == 0)
+        error = writeAll(fd, bytes);
+    if (error == 0 && ::ftruncate(fd, bytes.size()) != 0)
+        error = errno;
+    if (error == 0)
+        error = syncError(fd, sync);
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0 && !target.exists)
+        ::unlink(target.path.constData());
+    return error;
+}
+
+/// Whether `fd` or the file at `path` is the file `keep` names.
+bool isKept(const struct stat &info, const QString &keep)
+{
+    struct stat kept {
+    };
+    return !keep.isEmpty() && ::stat(encodeFileName(keep).constData(), &kept) == 0
+        && kept.st_dev == info.st_dev && kept.st_ino == info.st_ino;
+}
+
+} // namespace
+
 void writeFile(const QString &path, QByteArrayView bytes, const FileWriteOptions &options)
 {
     using Cause = FileWriteError::Cause;
-    const QByteArray target = fileBehindLinks(encodeFileName(path));
-    struct stat existing {
-    };
-    const bool exists = ::stat(target.constData(), &existing) == 0;
-    if (!exists && errno != ENOENT)
-        throw FileWriteError(path, Cause::System, errno);
-    if (exists) {
+    Target target;
+    if (const int error = followLinks(encodeFileName(path), &target); error != 0)
+        throw FileWriteError(path, Cause::System, error);
+    if (target.exists) {
         // Writing to a named pipe could wait for a reader for ever, and a
         // device or a folder is nothing to replace.
-        if (!S_ISREG(existing.st_mode))
+        if (!S_ISREG(target.info.st_mode))
             throw FileWriteError(path, Cause::NotARegularFile);
-        struct stat kept {
-        };
-        if (!options.keep.isEmpty() && ::stat(encodeFileName(options.keep).constData(), &kept) == 0
-            && kept.st_dev == existing.st_dev && kept.st_ino == existing.st_ino)
+        if (isKept(target.info, options.keep))
             throw FileWriteError(path, Cause::KeptFile);
         // A file made read-only is protected, even where the folder would
         // let another file take its name.
-        if (::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        if (::faccessat(AT_FDCWD, target.path.constData(), W_OK, AT_EACCESS) != 0)
             throw FileWriteError(path, Cause::System, errno);
     }
+    if (const int error = fileSizeLimitError(bytes.size()); error != 0)
+        throw FileWriteError(path, Cause::System, error);
 
-    const Attempt beside = options.inPlace
-        ? Attempt{Attempt::Refused}
-        : writeBeside(bytes, target, exists ? &existing : nullptr, options.sync);
-    switch (beside.outcome) {
-    case Attempt::Written: return;
-    case Attempt::Failed: throw FileWriteError(path, Cause::System, beside.error);
-    case Attempt::Refused:
-        // The folder will not take a new name (or give the file's name to
-        // another file) from this user, but the file itself may be writable:
-        // write it in place as any plain program would. Such a write is not
-        // atomic any more, but refusing it would refuse a save the user has
-        // the right to make.
-        if (const int error = writeInPlace(bytes, target, exists, options.sync); error != 0)
-            throw FileWriteError(path, Cause::System, error);
-        return;
+    // A file of several names keeps them all only when written in place.
+    const bool inPlace
+        = options.inPlace || (target.exists && target.info.st_nlink > 1) || folderKeepsItsNames(target.path);
+    if (!inPlace) {
+        const Attempt beside = writeBeside(bytes, target, options.sync);
+        if (beside.outcome == Attempt::Written)
+            return;
+        if (beside.outcome == Attempt::Failed)
+            throw FileWriteError(path, Cause::System, beside.error);
+        // Refused: the file may still be writable, and the user has the
+        // right to save it. Such a write is not atomic, but it fails with
+        // the old file whole wherever the disk is the reason.
     }
+    if (const int error = writeInPlace(bytes, target, options.sync); error != 0)
+        throw FileWriteError(path, Cause::System, error);
 }
 
-void setBeforeRenameHook(std::function<void(const QString &temporary)> hook)
+void writeStream(int fd, const QString &name, QByteArrayView bytes, const FileWriteOptions &options)
+{
+    using Cause = FileWriteError::Cause;
+    struct stat info {
+    };
+    if (::fstat(fd, &info) != 0)
+        throw FileWriteError(name, Cause::System, errno);
+    if (S_ISREG(info.st_mode)) {
+        if (isKept(info, options.keep))
+            throw FileWriteError(name, Cause::KeptFile);
+        const bool appends = (::fcntl(fd, F_GETFL) & O_APPEND) != 0;
+        const off_t at = appends ? info.st_size : ::lseek(fd, 0, SEEK_CUR);
+        if (const int error = fileSizeLimitError(std::max<qint64>(at, 0) + bytes.size()); error != 0)
+            throw FileWriteError(name, Cause::System, error);
+    }
+    if (const int error = writeAll(fd, bytes); error != 0)
+        throw FileWriteError(name, Cause::System, error);
+}
+
+void setBeforeRenameHook(std::function<void(const QByteArray &temporary)> hook)
 {
     beforeRenameHook() = std::move(hook);
 }

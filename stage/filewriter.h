@@ -3,14 +3,55 @@
 
 #include "stage/stageerror.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
 #include <functional>
 
 // The one way the program writes a file a user names: Save and Save As,
-// --render and the thumbnailer all come here, so that the rules about what
-// may be replaced are kept in one place.
+// --render (a file or standard output) and the thumbnailer all come here,
+// so that the rules about what may be replaced, and how, are kept in one
+// place. A name is turned into the system's bytes once, on the way in;
+// inside, the writer works on bytes and leaves "." and ".." to the system.
+//
+// The rules, for the name at the end of any chain of symbolic links (at
+// most 40 links, the system's own limit; every link stays a link):
+//
+// | what stands there                     | what the writer does                  |
+// |---------------------------------------|---------------------------------------|
+// | nothing                               | creates the file: beside, see below   |
+// | a folder, named pipe, device, socket  | refuses (NotARegularFile)             |
+// | FileWriteOptions::keep, by any name   | refuses (KeptFile)                    |
+// | a file the user may not write         | refuses (access(W_OK), as root too:   |
+// |                                       | a read-only file system, an immutable |
+// |                                       | file)                                 |
+// | content longer than the file-size     | refuses (EFBIG) before anything is    |
+// | limit (ulimit -f)                     | written; nothing raises SIGXFSZ       |
+// | a writable regular file               | replaces it beside, see below         |
+// | ... with more than one hard link      | writes in place, so every name sees   |
+// |                                       | the new content                       |
+// | ... FileWriteOptions::inPlace         | writes in place                       |
+// | ... whose owner, group or extended    | writes in place (as a user who may    |
+// | attributes (ACLs, security labels)    | not give a file away)                 |
+// | the replacement cannot take           |                                       |
+// | ... in a folder that refuses the      | writes in place (a folder the user    |
+// | temporary file or the rename for lack | may not write, a sticky folder, an    |
+// | of permission, or is busy (EBUSY: a   | append-only or immutable folder, a    |
+// | file mounted over a name)             | bind mount)                           |
+//
+// Beside: the bytes go to a hidden temporary file in the same folder,
+// ".varnhlot3-XXXXXX" (a fixed length, so that any legal name can be
+// saved), which first takes the old file's owner and group, its extended
+// attributes and then its mode; every write, the sync and the close are
+// checked before it takes the name in one step. A failure leaves the old
+// file as it was and removes the temporary file.
+//
+// In place: the whole length is reserved on the disk first
+// (posix_fallocate); where the room is not there the write fails with the
+// old file untouched. Then the old bytes are written over from the start,
+// the file is cut to the new length last and synced. Only a failure of the
+// disk itself part-way can leave it half written.
 
 namespace stage {
 
@@ -48,39 +89,27 @@ struct FileWriteOptions {
     bool sync = true;
     /// Written into the existing file itself, which keeps its inode, rather
     /// than through a temporary file: for a scratch file that its reader
-    /// already holds open (a thumbnail service's output). A failure can
-    /// leave it half written. What may be written is judged as always.
+    /// already holds open (a thumbnail service's output). What may be
+    /// written is judged as always.
     bool inPlace = false;
     /// A file that must not be replaced, such as the one the bytes were
     /// made from; refused under any of its names (a link, a hard link).
     QString keep;
 };
 
-/// Writes `bytes` to `path`, creating or replacing the file (through a
-/// symbolic link, the file it names; the link stays).
-///
-/// The bytes go to a hidden temporary file beside it (".<name>.XXXXXX"),
-/// every write, the sync and the close checked, which then takes the
-/// file's name in one step with the old file's permission bits; a failure
-/// leaves an existing file as it was and removes the temporary file. Only
-/// where the folder refuses that temporary file or the rename for lack of
-/// permission (a folder the user may not write, a shared folder with the
-/// sticky bit, an append-only or immutable one) is the file written in
-/// place, and a failure then can leave it half written.
-///
-/// Refused at once, with nothing changed: anything but a regular file or a
-/// new name, an existing file the user may not write (as access(W_OK)
-/// judges it: root passes permission bits, but not a read-only file system
-/// or an immutable file), and options.keep.
-/// Throws FileWriteError on failure.
+/// Writes `bytes` to `path` by the rules above. Throws FileWriteError.
 void writeFile(const QString &path, QByteArrayView bytes, const FileWriteOptions &options = {});
 
-/// Writes all of `bytes` to `fd` from where it stands, going on after
-/// interruptions and short writes. Returns 0, or the errno that stopped it.
-int writeAll(int fd, QByteArrayView bytes);
+/// Writes `bytes` to the open stream `fd` (standard output) from where it
+/// stands, going on after interruptions and short writes. Refused, with
+/// nothing written: a stream that is options.keep (standard output sent
+/// into the input file), and content that would pass the file-size limit.
+/// `name` is what the error names ("-"). Throws FileWriteError.
+void writeStream(int fd, const QString &name, QByteArrayView bytes, const FileWriteOptions &options = {});
 
-/// For tests: `hook` is called with the temporary file's path once it is
-/// written and synced, before it takes the file's name. Empty to remove.
-void setBeforeRenameHook(std::function<void(const QString &temporary)> hook);
+/// For tests: `hook` is called with the temporary file's path (the
+/// system's bytes) once it is written and synced, before it takes the
+/// file's name. Empty to remove.
+void setBeforeRenameHook(std::function<void(const QByteArray &temporary)> hook);
 
 } // namespace stage

@@ -103,18 +103,23 @@ QString renderStageFile(const QString &file, const QString &out, int side, Pictu
         return read.problem;
     const QByteArray png = pngFile(stagePicture(read.grid, side),
                                    output == PictureOutput::Thumbnail ? PngPacking::Fast : PngPacking::Small);
+    stage::FileWriteOptions options;
+    // The picture must never take the place of the stage it shows, by its
+    // name or as standard output sent into it.
+    options.keep = file;
     if (output == PictureOutput::StandardOutput) {
-        if (const int error = stage::writeAll(STDOUT_FILENO, png); error != 0)
-            return QStringLiteral("-: 標準出力に書き込めません. (") + systemReason(error) + QLatin1Char(')');
+        try {
+            stage::writeStream(STDOUT_FILENO, QStringLiteral("-"), png, options);
+        } catch (const stage::FileWriteError &error) {
+            return QStringLiteral("-: 標準出力に書き込めません. (") + writeFailureReason(error)
+                + QLatin1Char(')');
+        }
         return {};
     }
-    stage::FileWriteOptions options;
     // A thumbnail service's scratch file is read once and thrown away, and
     // the service may hold it open already: written into, not replaced.
     options.sync = output != PictureOutput::Thumbnail;
     options.inPlace = output == PictureOutput::Thumbnail;
-    // The picture must never take the place of the stage it shows.
-    options.keep = file;
     try {
         stage::writeFile(out, png, options);
     } catch (const stage::FileWriteError &error) {

@@ -92,7 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsRow{"NoArgument", {}, -1, nullptr, nullptr},
         ArgumentsRow{"AbsoluteFile", {u"/tmp/a.st2"_s}, -1, nullptr, "/tmp/a.st2"},
         ArgumentsRow{"RelativeFile", {u"boss/面1.st2"_s}, -1, nullptr, "boss/面1.st2"},
-        ArgumentsRow{"DotsAreResolved", {u"./x/../b.st2"_s}, -1, nullptr, "b.st2"},
+        // Not removed as text: the system says whether x is there.
+        ArgumentsRow{
+            "DotsInAMissingFolderAreLeftToTheSystem", {u"./x/../b.st2"_s}, -1, nullptr, "./x/../b.st2"},
         ArgumentsRow{"FileAfterDoubleDash", {u"--"_s, u"--odd.st2"_s}, -1, nullptr, "--odd.st2"},
         ArgumentsRow{"Help", {u"--help"_s}, 0, "Usage: varnhlot3 [options] [--] [FILE]", nullptr},
         ArgumentsRow{"ShortHelp", {u"-h"_s}, 0, "Usage: varnhlot3 [options] [--] [FILE]", nullptr},
@@ -262,7 +264,7 @@ TEST_F(DesktopOpen, AFileFromTheCommandLineOpensAsOpenWould)
     };
     const Row rows[] = {
         {"good.st2", "good.st2", {}},
-        {"./sub/../good.st2", "good.st2", {}},
+        {"./folder.st2/../good.st2", "good.st2", {}},
         {"broken.st2", nullptr, u"'x' は整数ではありません."_s},
         {"missing.st2", nullptr, u"ファイル %1 は開けません."_s.arg(path("missing.st2"))},
         {"folder.st2", nullptr, u"ファイル %1 は開けません."_s.arg(path("folder.st2"))},
@@ -277,6 +279,35 @@ TEST_F(DesktopOpen, AFileFromTheCommandLineOpensAsOpenWould)
         window->openStageFile(commandLine.stageFile);
         expectState(row.opened, row.error.isEmpty() ? QStringList() : QStringList{row.error});
     }
+}
+
+// Through a link to a folder elsewhere, "link/../good.st2" is the stage
+// beside that folder, as the shell and the system read it, not the one here;
+// and Save writes back to it.
+TEST_F(DesktopOpen, DotDotAfterALinkMeansWhatTheSystemMeans)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    ASSERT_TRUE(QDir(elsewhere.path()).mkdir(u"inner"_s));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(u"inner"_s), path("link")));
+    const stage::Grid there = stagetest::randomGrid(31);
+    const QString stageThere = elsewhere.filePath(u"good.st2"_s);
+    ASSERT_TRUE(stagetest::writeBytes(stageThere, stage::stageLine(there)));
+    const QByteArray here = stagetest::readBytes(path("good.st2"));
+
+    const CommandLine commandLine = parseCommandLine({u"varnhlot3"_s, u"link/../good.st2"_s}, m_dir.path());
+    ASSERT_FALSE(commandLine.exitNow);
+    EXPECT_EQ(commandLine.stageFile, stageThere);
+    window->openStageFile(commandLine.stageFile);
+    EXPECT_TRUE(stagetest::sameGrid(window->document().grid(), there));
+
+    window->document().setChipAt(0, 0, 5);
+    window->saveStage();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    stage::Grid saved = there;
+    saved[0][0] = 5;
+    EXPECT_EQ(stagetest::readBytes(stageThere), stage::stageLine(saved));
+    EXPECT_EQ(stagetest::readBytes(path("good.st2")), here);
 }
 
 // A stage named in CP932 bytes, given as the system gives it (argv bytes):

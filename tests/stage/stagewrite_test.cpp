@@ -284,7 +284,8 @@ TEST_F(StageWrite, TheTemporaryFileIsHiddenBesideTheFile)
     QStringList shown;
     QByteArray fileMeanwhile;
     QByteArray temporaryMeanwhile;
-    stage::setBeforeRenameHook([&](const QString &name) {
+    stage::setBeforeRenameHook([&](const QByteArray &bytes) {
+        const QString name = QFile::decodeName(bytes);
         temporary = name;
         listed = entries(dir());
         // What a listing without hidden files (ls, a file manager) shows.
@@ -299,7 +300,9 @@ TEST_F(StageWrite, TheTemporaryFileIsHiddenBesideTheFile)
     ASSERT_FALSE(temporary.isEmpty()) << "the save took no temporary file";
     const QString name = QFileInfo(temporary).fileName();
     EXPECT_EQ(QFileInfo(temporary).absolutePath(), QFileInfo(file).absolutePath());
-    EXPECT_TRUE(QRegularExpression(u"^\\.stage00\\.st2\\.[A-Za-z0-9]{6}$"_s).match(name).hasMatch())
+    // Of a fixed length, so that a name as long as the system allows can be
+    // saved too.
+    EXPECT_TRUE(QRegularExpression(u"^\\.varnhlot3-[A-Za-z0-9]{6}$"_s).match(name).hasMatch())
         << name.toStdString();
     EXPECT_EQ(listed, (QStringList{name, u"stage00.st2"_s}));
     EXPECT_EQ(shown, QStringList{u"stage00.st2"_s});
@@ -365,7 +368,7 @@ struct UnprivilegedRow {
     mode_t fileMode;
     rlim_t sizeLimit; ///< 0 for none
     bool saves;
-    bool inPlace;             ///< written in place: keeps its inode, and a failure may cut it short
+    bool inPlace;             ///< written in place: keeps its inode
     int folderAttributes = 0; ///< FS_APPEND_FL, FS_IMMUTABLE_FL (as chattr +a, +i)
 };
 
@@ -448,10 +451,9 @@ TEST_P(StageWriteUnprivileged, SavesWhatTheUserMayWrite)
         EXPECT_EQ(inodeOf(file) == inodeBefore, row.inPlace);
     } else {
         EXPECT_EQ(run.output, cannotCreate(file).toStdString());
-        // Written in place, a save cut short cannot keep the old bytes.
-        if (!row.inPlace) {
-            EXPECT_EQ(readBytes(file), old);
-        }
+        // In place too: the room is made sure of before the first old byte
+        // changes.
+        EXPECT_EQ(readBytes(file), old);
     }
 }
 
@@ -459,7 +461,9 @@ INSTANTIATE_TEST_SUITE_P(
     Permissions, StageWriteUnprivileged,
     testing::Values(UnprivilegedRow{"WritableFileInReadOnlyFolder", 0555, 0666, 0, true, true},
                     UnprivilegedRow{"ReadOnlyFileInReadOnlyFolder", 0555, 0444, 0, false, false},
-                    UnprivilegedRow{"WritableFolder", 0777, 0666, 0, true, false},
+                    // Another user's file: the replacement could not be
+                    // given to its owner, so it is written in place.
+                    UnprivilegedRow{"WritableFolder", 0777, 0666, 0, true, true},
                     UnprivilegedRow{"WritableFolderDiskFull", 0777, 0666, 100, false, false},
                     UnprivilegedRow{"ReadOnlyFolderDiskFull", 0555, 0666, 100, false, true},
                     // The folder takes new names but gives none away: the

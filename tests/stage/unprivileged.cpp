@@ -46,11 +46,19 @@ std::string readAll(int fd)
     }
 }
 
-[[noreturn]] void runChild(int reportFd, const std::function<std::string()> &task)
+/// Who the child becomes: itself, or user 65534 with these groups besides.
+struct Identity {
+    bool drop = true;
+    const std::vector<gid_t> *groups = nullptr;
+};
+
+[[noreturn]] void runChild(int reportFd, const std::function<std::string()> &task, Identity identity)
 {
-    if (::geteuid() == 0) {
+    if (identity.drop && ::geteuid() == 0) {
+        const std::vector<gid_t> &groups = *identity.groups;
         // Groups first: once the user is dropped, nothing more may be dropped.
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kNogroup) != 0 || ::setuid(kNobody) != 0) {
+        if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(kNogroup) != 0
+            || ::setuid(kNobody) != 0) {
             writeAll(reportFd, std::string("cannot drop to user 65534: ") + std::strerror(errno));
             ::_exit(kCannotDrop);
         }
@@ -70,9 +78,7 @@ std::string readAll(int fd)
     ::_exit(kRan);
 }
 
-} // namespace
-
-UnprivilegedRun runUnprivileged(const std::function<std::string()> &task)
+UnprivilegedRun runForked(const std::function<std::string()> &task, Identity identity)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -85,7 +91,7 @@ UnprivilegedRun runUnprivileged(const std::function<std::string()> &task)
     }
     if (child == 0) {
         ::close(fds[0]);
-        runChild(fds[1], task);
+        runChild(fds[1], task, identity);
     }
     ::close(fds[1]);
     const std::string report = readAll(fds[0]);
@@ -103,4 +109,16 @@ UnprivilegedRun runUnprivileged(const std::function<std::string()> &task)
     case kCannotDrop: return {UnprivilegedRun::Result::Skipped, report};
     default: return {UnprivilegedRun::Result::Broken, report};
     }
+}
+
+} // namespace
+
+UnprivilegedRun runUnprivileged(const std::function<std::string()> &task, const std::vector<gid_t> &groups)
+{
+    return runForked(task, {true, &groups});
+}
+
+UnprivilegedRun runInChild(const std::function<std::string()> &task)
+{
+    return runForked(task, {false, nullptr});
 }

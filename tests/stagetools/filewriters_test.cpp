@@ -26,24 +26,31 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr uid_t kNobody = 65534;
+/// A colleague who shares a group with the unprivileged writer.
+constexpr uid_t kColleague = 65001;
+constexpr gid_t kShared = 65002;
 
 enum class Writer { Save, SaveAs, Render };
 enum class User { Root, Unprivileged };
@@ -62,6 +69,10 @@ struct Scene {
     QString scratch; ///< a folder outside `folder` for things a link may name
     uid_t writer = 0;
     uid_t other = 0; ///< a user who is not the writer
+    /// Groups the unprivileged writer is a member of besides its own.
+    std::vector<gid_t> writerGroups;
+    /// A file the row mounted over the target, to be taken away again.
+    bool bindMounted = false;
 };
 
 /// A regular file at `path` with `bytes`, `mode` and `owner`.
@@ -105,6 +116,86 @@ bool fillUp(const QString &folder)
     return full;
 }
 
+/// A file of the shared group in a folder of the shared group, as a team's
+/// stages are kept, and the unprivileged writer a member of that group.
+bool makeGroupFile(Scene &s, uid_t owner, mode_t mode)
+{
+    s.writerGroups = {kShared};
+    return makeFile(s.target, oldBytes(), mode, owner)
+        && ::chown(encoded(s.target).constData(), owner, kShared) == 0
+        && ::chown(encoded(s.folder).constData(), 0, kShared) == 0;
+}
+
+/// Gives the file at `path` an ACL entry for a user of its own, through
+/// the system's setfacl as a person would; false where the file system
+/// keeps no ACLs.
+bool addAclEntry(const QString &path)
+{
+    const std::string command = "setfacl -m u:65003:r-- '" + path.toStdString() + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+/// What a name carries besides its bytes: the chain of links that starts
+/// there and what the file at its end has.
+struct Carried {
+    std::vector<std::string> links; ///< each link of the chain, "name -> target"
+    QString end;                    ///< the name at the chain's end
+    bool exists = false;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    std::map<std::string, std::string> attributes; ///< extended attributes: ACLs, labels
+    QStringList otherNames;                        ///< hard links to it in the scene's folders
+};
+
+std::map<std::string, std::string> attributesOf(const QString &path)
+{
+    std::map<std::string, std::string> attributes;
+    std::string names(65536, '\0');
+    const ssize_t listed = ::llistxattr(encoded(path).constData(), names.data(), names.size());
+    for (size_t start = 0; listed > 0 && start < static_cast<size_t>(listed);) {
+        const std::string name(names.c_str() + start);
+        start += name.size() + 1;
+        std::string value(65536, '\0');
+        const ssize_t size = ::lgetxattr(encoded(path).constData(), name.c_str(), value.data(), value.size());
+        value.resize(size < 0 ? 0 : size);
+        attributes[name] = value;
+    }
+    return attributes;
+}
+
+Carried carriedBy(const QString &path, const Scene &scene)
+{
+    Carried carried;
+    carried.end = path;
+    struct stat info {
+    };
+    for (int i = 0; i < 10 && ::lstat(encoded(carried.end).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+         ++i) {
+        const QString target = QFile::symLinkTarget(carried.end);
+        carried.links.push_back(carried.end.toStdString() + " -> " + target.toStdString());
+        carried.end = target;
+    }
+    carried.exists = ::lstat(encoded(carried.end).constData(), &info) == 0;
+    if (!carried.exists)
+        return carried;
+    carried.owner = info.st_uid;
+    carried.group = info.st_gid;
+    carried.mode = info.st_mode & 07777;
+    carried.attributes = attributesOf(carried.end);
+    for (const QString &folder : {scene.folder, scene.scratch}) {
+        for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const QString other = folder + u'/' + name;
+            struct stat otherInfo {
+            };
+            if (other != carried.end && ::lstat(encoded(other).constData(), &otherInfo) == 0
+                && otherInfo.st_ino == info.st_ino && otherInfo.st_dev == info.st_dev)
+                carried.otherNames.append(other);
+        }
+    }
+    return carried;
+}
+
 struct TargetRow {
     const char *name;
     /// Makes what stands at scene.target before the write (and may point
@@ -123,6 +214,11 @@ struct TargetRow {
     bool smallDisk = false;   ///< the folder is a 12 KiB file system of its own
     int renderSide = 440;
     bool needsRoot = false; ///< to make the target: a device, another user's file, a mount
+    /// The largest file the writer may write (ulimit -f), set as a shell
+    /// sets it: SIGXFSZ left to end the writer.
+    std::optional<rlim_t> sizeLimit = {};
+    /// The target's name in its folder: any legal name.
+    const char *targetName = "target";
 };
 
 struct WriterCase {
@@ -171,25 +267,26 @@ struct WriteRun {
     std::string message;
 };
 
-/// Runs `task` with its standard error going to a file; what it printed.
+/// Runs `task` with its standard error going into a pipe, which a file-size
+/// limit does not touch; what it printed (a few lines, which the pipe holds).
 std::string standardErrorOf(const std::function<void()> &task)
 {
-    std::FILE *capture = std::tmpfile();
-    if (!capture)
+    int capture[2];
+    if (::pipe2(capture, O_CLOEXEC) != 0)
         return "cannot capture standard error";
     std::fflush(stderr);
     const int saved = ::dup(STDERR_FILENO);
-    ::dup2(::fileno(capture), STDERR_FILENO);
+    ::dup2(capture[1], STDERR_FILENO);
+    ::close(capture[1]);
     task();
     std::fflush(stderr);
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
     std::string text;
-    std::rewind(capture);
     char buffer[512];
-    while (const size_t n = std::fread(buffer, 1, sizeof buffer, capture))
-        text.append(buffer, n);
-    std::fclose(capture);
+    for (ssize_t n; (n = ::read(capture[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(capture[0]);
     return text;
 }
 
@@ -215,7 +312,7 @@ protected:
                 << std::strerror(errno);
             m_mounted = true;
         }
-        m_scene.target = m_scene.folder + u"/target"_s;
+        m_scene.target = m_scene.folder + u'/' + QString::fromUtf8(c.row.targetName);
         m_scene.writer = c.user == User::Root ? ::geteuid() : kNobody;
         m_scene.other = m_scene.writer == 0 ? kNobody : 0;
         if (::geteuid() != 0)
@@ -235,6 +332,8 @@ protected:
         if (GetParam().row.folderAttributes != 0)
             setAttributes(m_scene.folder, 0);
         ::chmod(encoded(m_scene.folder).constData(), 0755);
+        if (m_scene.bindMounted)
+            ::umount2(encoded(m_scene.target).constData(), MNT_DETACH);
         if (m_mounted)
             ::umount2(encoded(m_scene.folder).constData(), MNT_DETACH);
     }
@@ -250,7 +349,7 @@ protected:
     }
 
     /// Runs the case's writer as the case's user.
-    WriteRun write(Writer writer, User user, int side)
+    WriteRun write(Writer writer, User user, int side, std::optional<rlim_t> sizeLimit)
     {
         const auto task = [&]() -> std::string {
             if (writer == Writer::Render) {
@@ -271,11 +370,22 @@ protected:
                 ->trigger();
             return (m_errors.isEmpty() ? "0\n" : "1\n") + m_errors.join(u'\n').toStdString();
         };
+        const auto limitedTask = [&]() -> std::string {
+            if (sizeLimit) {
+                const rlimit limit{*sizeLimit, *sizeLimit};
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                    return "could not set the file-size limit";
+            }
+            return task();
+        };
         std::string output;
-        if (user == User::Root) {
+        if (user == User::Root && !sizeLimit) {
             output = task();
         } else {
-            const UnprivilegedRun run = runUnprivileged(task);
+            // A write the size limit stops may end the process by SIGXFSZ.
+            const UnprivilegedRun run = user == User::Root
+                ? runInChild(limitedTask)
+                : runUnprivileged(limitedTask, m_scene.writerGroups);
             if (run.result != UnprivilegedRun::Result::Ran)
                 return {-1, run.output};
             output = run.output;
@@ -313,14 +423,16 @@ TEST_P(FileWriters, WriteOrRefuseWithNothingChanged)
     const QByteArray saved = stage::stageLine(m_window->document().grid());
 
     const std::string before = stateOf(scene.target);
+    const Carried carriedBefore = carriedBy(scene.target, scene);
     QStringList entriesBefore = stagetest::entries(scene.folder);
+    const QStringList scratchBefore = stagetest::entries(scene.scratch);
     ASSERT_EQ(::chmod(encoded(scene.folder).constData(), row.folderMode), 0);
     if (row.folderAttributes != 0) {
         if (const std::string why = setAttributes(scene.folder, row.folderAttributes); !why.empty())
             GTEST_SKIP() << "no append-only or immutable folders here: " << why;
     }
 
-    const WriteRun run = write(c.writer, c.user, row.renderSide);
+    const WriteRun run = write(c.writer, c.user, row.renderSide, row.sizeLimit);
 
     if (row.folderAttributes != 0) {
         ASSERT_EQ(setAttributes(scene.folder, 0), "");
@@ -346,8 +458,26 @@ TEST_P(FileWriters, WriteOrRefuseWithNothingChanged)
         } else {
             EXPECT_EQ(stagetest::readBytes(written), saved) << stateOf(scene.target);
         }
-        if (!entriesBefore.contains(u"target"_s)) {
-            entriesBefore.append(u"target"_s);
+        // What the file carries stays: its owner, group, mode and extended
+        // attributes, every link of the chain to it, and every other name
+        // it has sees the new bytes. A new file is the writer's.
+        const Carried after = carriedBy(scene.target, scene);
+        EXPECT_EQ(after.links, carriedBefore.links) << "a link of the chain was replaced";
+        if (carriedBefore.exists) {
+            EXPECT_EQ(after.owner, carriedBefore.owner);
+            EXPECT_EQ(after.group, carriedBefore.group);
+            EXPECT_EQ(after.mode, carriedBefore.mode);
+            EXPECT_EQ(after.attributes, carriedBefore.attributes);
+            for (const QString &name : carriedBefore.otherNames) {
+                EXPECT_EQ(stagetest::readBytes(name), stagetest::readBytes(written))
+                    << name.toStdString() << " kept the old content";
+            }
+        } else {
+            EXPECT_EQ(after.owner, scene.writer);
+        }
+        const QString targetName = QFileInfo(scene.target).fileName();
+        if (!entriesBefore.contains(targetName)) {
+            entriesBefore.append(targetName);
             entriesBefore.sort();
         }
     } else {
@@ -364,12 +494,25 @@ TEST_P(FileWriters, WriteOrRefuseWithNothingChanged)
         }
     }
     EXPECT_EQ(stagetest::entries(scene.folder), entriesBefore) << "a temporary file was left behind";
+    if (!carriedBefore.exists && QFileInfo(carriedBefore.end).absolutePath() == scene.scratch
+        && expected == Outcome::Writes) {
+        EXPECT_EQ(stagetest::entries(scene.scratch).size(), scratchBefore.size() + 1);
+    } else {
+        EXPECT_EQ(stagetest::entries(scene.scratch), scratchBefore)
+            << "something was left beside a link's file";
+    }
 }
 
 const char *const kNoRegularFile = "通常のファイルではありません";
 const char *const kNoPermission = "書き込む権限がありません";
 const char *const kDiskFull = "ディスクに空きがありません";
 const char *const kSameAsInput = "読み込むステージと同じファイルです";
+const char *const kTooLarge = "ファイルが大きすぎます";
+
+/// 85 characters of three bytes each: 255 bytes, the longest legal name.
+const char *const kLongestName
+    = "面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面"
+      "面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面";
 
 const TargetRow kRows[] = {
     {.name = "NewName",
@@ -465,11 +608,13 @@ const TargetRow kRows[] = {
      .asUser = Outcome::Refuses,
      .renderReason = kNoRegularFile,
      .needsRoot = true},
-    // Not a byte free: even a small picture or a stage does not fit.
+    // Not a byte free: a replacement beside does not fit. Another user's
+    // file is written in place, where a stage or a small picture fits in
+    // the room the old file holds.
     {.name = "DiskFullSmallPicture",
      .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other) && fillUp(s.folder); },
      .asRoot = Outcome::Refuses,
-     .asUser = Outcome::Refuses,
+     .asUser = Outcome::Writes,
      .renderReason = kDiskFull,
      .smallDisk = true,
      .renderSide = 22,
@@ -520,6 +665,113 @@ const TargetRow kRows[] = {
      .renderAsRoot = Outcome::Refuses,
      .renderAsUser = Outcome::Refuses,
      .renderReason = kSameAsInput},
+    // What a replaced file carries stays with it. Root's replacement takes
+    // the owner and group; a user who may not give a file away writes it
+    // in place instead.
+    {.name = "OwnFileOfTheSharedGroup",
+     .make = [](Scene &s) { return makeGroupFile(s, s.writer, 0640); },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes,
+     .folderMode = 0775,
+     .needsRoot = true},
+    {.name = "ColleaguesFileOfTheSharedGroup",
+     .make = [](Scene &s) { return makeGroupFile(s, kColleague, 0660); },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes,
+     .folderMode = 02775,
+     .needsRoot = true},
+    {.name = "OwnFileWithAnAclEntry",
+     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0640, s.writer) && addAclEntry(s.target); },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes},
+    {.name = "OthersFileWithAnAclEntry",
+     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other) && addAclEntry(s.target); },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes,
+     .needsRoot = true},
+    // Both names see the new content.
+    {.name = "FileWithTwoNames",
+     .make =
+         [](Scene &s) {
+             return makeFile(s.target, oldBytes(), 0666, s.other)
+                 && ::link(encoded(s.target).constData(), encoded(s.scratch + u"/second"_s).constData()) == 0;
+         },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes},
+    {.name = "LongestName",
+     .make = [](Scene &) { return true; },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes,
+     .targetName = kLongestName},
+    {.name = "FileOfTheLongestName",
+     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other); },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes,
+     .targetName = kLongestName},
+    // Written in place by its owner (the folder takes no new name), a
+    // picture that does not fit leaves the old file whole.
+    {.name = "DiskFullInPlace",
+     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0644, s.writer); },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes,
+     .renderAsRoot = Outcome::Refuses,
+     .renderAsUser = Outcome::Refuses,
+     .renderReason = kDiskFull,
+     .folderMode = 0555,
+     .smallDisk = true,
+     .renderSide = 2200,
+     .needsRoot = true},
+    // A size limit is refused like a full disk, in place or beside, and
+    // never ends the writer by SIGXFSZ.
+    {.name = "SizeLimitInPlace",
+     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0644, s.writer); },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes,
+     .renderAsRoot = Outcome::Refuses,
+     .renderAsUser = Outcome::Refuses,
+     .renderReason = kTooLarge,
+     .folderMode = 0555,
+     .sizeLimit = 2048},
+    {.name = "SizeLimitOfNothing",
+     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other); },
+     .asRoot = Outcome::Refuses,
+     .asUser = Outcome::Refuses,
+     .renderReason = kTooLarge,
+     .sizeLimit = 0},
+    // Every link of a chain stays a link; the file at its end is written.
+    {.name = "ChainOfLinksToANewName",
+     .make =
+         [](Scene &s) {
+             return QFile::link(s.scratch + u"/middle"_s, s.target)
+                 && QFile::link(s.scratch + u"/end"_s, s.scratch + u"/middle"_s);
+         },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes},
+    {.name = "ChainOfLinksToAFile",
+     .make =
+         [](Scene &s) {
+             return makeFile(s.scratch + u"/end"_s, oldBytes(), 0666, s.other)
+                 && QFile::link(s.scratch + u"/middle"_s, s.target)
+                 && QFile::link(s.scratch + u"/end"_s, s.scratch + u"/middle"_s);
+         },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes},
+    // A single file mounted over the name (as into a container): it cannot
+    // be renamed over, but it can be written.
+    {.name = "BindMountedFile",
+     .make =
+         [](Scene &s) {
+             if (!makeFile(s.target, oldBytes(), 0666, s.writer)
+                 || !makeFile(s.scratch + u"/mounted"_s, oldBytes(), 0666, s.writer))
+                 return false;
+             s.bindMounted = ::mount(encoded(s.scratch + u"/mounted"_s).constData(),
+                                     encoded(s.target).constData(), nullptr, MS_BIND, nullptr)
+                 == 0;
+             return s.bindMounted;
+         },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes,
+     .needsRoot = true},
 };
 
 std::vector<WriterCase> allCases()

@@ -668,6 +668,16 @@ TEST_F(StageCommands, RenderToStandardOutput)
     EXPECT_TRUE(
         samePixels(QImage(folder.filePath(u"-"_s), "PNG").convertToFormat(QImage::Format_RGB32), shown));
 
+    // Standard output sent into the stage it shows (1<>good.st2): refused
+    // as a named output that is the input is, the stage kept.
+    const QByteArray stageBefore = stagetest::readBytes(folder.filePath(u"good.st2"_s));
+    const ProgramRun ontoInput
+        = editor({u"--render"_s, u"good.st2"_s, u"-"_s}, folder.filePath(u"good.st2"_s));
+    ASSERT_TRUE(ontoInput.finished);
+    EXPECT_EQ(ontoInput.exitCode, 1);
+    EXPECT_EQ(ontoInput.err, u"-: 標準出力に書き込めません. (読み込むステージと同じファイルです)\n"_s);
+    EXPECT_EQ(stagetest::readBytes(folder.filePath(u"good.st2"_s)), stageBefore);
+
     // Standard output that takes nothing: the system's reason is told.
     const ProgramRun full = editor({u"--render"_s, u"good.st2"_s, u"-"_s}, u"/dev/full"_s);
     ASSERT_TRUE(full.finished);
