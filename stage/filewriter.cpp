@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "stage/filewriter.h"
 
-#include "stage/filename.h"
-
-#include <QRandomGenerator>
-
 #include <fcntl.h>
 #ifdef __linux__
 #include <linux/fs.h>
@@ -18,41 +14,39 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 
-namespace stage {
-
-FileWriteError::FileWriteError(const QString &path, Cause cause, int systemError)
-    : StageError(QStringLiteral("ファイル %1 を作成できません").arg(displayFileName(path))), m_cause(cause),
-      m_systemError(cause == Cause::System ? systemError : 0)
-{
-}
+namespace files {
 
 namespace {
+
+using Cause = WriteResult::Cause;
 
 /// As many symbolic links as the system follows in one name (Linux's
 /// MAXSYMLINKS) before it gives up with ELOOP.
 constexpr int kMostLinks = 40;
 
-std::function<void(const QByteArray &)> &beforeRenameHook()
+std::function<void(const std::string &)> &beforeRenameHook()
 {
-    static std::function<void(const QByteArray &)> hook;
+    static std::function<void(const std::string &)> hook;
     return hook;
 }
 
 /// The folder part of `path`: everything before its last slash, "/" for a
 /// file at the root, "." for a bare name.
-QByteArray folderOf(const QByteArray &path)
+std::string folderOf(const std::string &path)
 {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 /// What stands at the end of the chain of symbolic links that starts at
 /// `path`.
 struct Target {
-    QByteArray path; ///< the name at the chain's end
+    std::string path; ///< the name at the chain's end
     bool exists = false;
     struct stat info {
     };
@@ -61,11 +55,11 @@ struct Target {
 /// Follows the links from `path` as the system would, each link's target
 /// taken from the link's own folder. Returns 0 or the errno that stopped
 /// it; a name that does not exist ends the chain.
-int followLinks(const QByteArray &path, Target *target)
+int followLinks(const std::string &path, Target *target)
 {
     target->path = path;
     for (int followed = 0;; ++followed) {
-        if (::lstat(target->path.constData(), &target->info) != 0) {
+        if (::lstat(target->path.c_str(), &target->info) != 0) {
             target->exists = false;
             return errno == ENOENT ? 0 : errno;
         }
@@ -74,21 +68,21 @@ int followLinks(const QByteArray &path, Target *target)
             return 0;
         if (followed == kMostLinks)
             return ELOOP;
-        QByteArray link(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(target->path.constData(), link.data(), link.size());
+        std::string link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(target->path.c_str(), link.data(), link.size());
         if (length < 0)
             return errno;
-        if (length == 0 || length >= link.size())
+        if (length == 0 || static_cast<size_t>(length) >= link.size())
             return ENAMETOOLONG;
-        link.truncate(length);
-        target->path = link.startsWith('/') ? link : folderOf(target->path) + '/' + link;
+        link.resize(static_cast<size_t>(length));
+        target->path = link.front() == '/' ? link : folderOf(target->path) + '/' + link;
     }
 }
 
 /// EFBIG where `end`, a file's length after a write, passes the file-size
 /// limit (ulimit -f), else 0: the write would raise SIGXFSZ, which ends
 /// the program unless it is caught, and fail part-way.
-int fileSizeLimitError(qint64 end)
+int fileSizeLimitError(long long end)
 {
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
@@ -96,9 +90,9 @@ int fileSizeLimitError(qint64 end)
     return end > 0 && static_cast<rlim_t>(end) > limit.rlim_cur ? EFBIG : 0;
 }
 
-int writeAll(int fd, QByteArrayView bytes)
+int writeAll(int fd, std::string_view bytes)
 {
-    qsizetype done = 0;
+    size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
         if (n < 0 && errno == EINTR)
@@ -108,7 +102,7 @@ int writeAll(int fd, QByteArrayView bytes)
         // No progress and no error: nothing more will go.
         if (n == 0)
             return EIO;
-        done += n;
+        done += static_cast<size_t>(n);
     }
     return 0;
 }
@@ -128,13 +122,13 @@ bool refusedForLackOfPermission(int error)
 /// Whether the folder holding `target` is append-only or immutable: it then
 /// refuses every rename and removal, so a temporary file made there could
 /// neither take the file's place nor be taken away again.
-bool folderKeepsItsNames(const QByteArray &target)
+bool folderKeepsItsNames(const std::string &target)
 {
 #ifndef __linux__
-    Q_UNUSED(target);
+    (void)target;
     return false;
 #else
-    const int fd = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
     int flags = 0;
@@ -148,15 +142,17 @@ bool folderKeepsItsNames(const QByteArray &target)
 /// Creates a hidden file of a fixed-length name beside `target`, as file
 /// managers leave hidden files out of their lists: ".varnhlot3-XXXXXX".
 /// Returns its descriptor, or -1 with errno set.
-int createTemporary(const QByteArray &target, mode_t mode, QByteArray *temporary)
+int createTemporary(const std::string &target, mode_t mode, std::string *temporary)
 {
     static constexpr char kNameChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const QByteArray prefix = target.left(target.lastIndexOf('/') + 1) + ".varnhlot3-";
+    const size_t slash = target.rfind('/');
+    const std::string prefix
+        = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".varnhlot3-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         *temporary = prefix;
         for (int i = 0; i < 6; ++i)
-            *temporary += kNameChars[QRandomGenerator::global()->bounded(int(sizeof kNameChars) - 1)];
-        const int fd = ::open(temporary->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+            *temporary += kNameChars[::arc4random_uniform(sizeof kNameChars - 1)];
+        const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -166,41 +162,41 @@ int createTemporary(const QByteArray &target, mode_t mode, QByteArray *temporary
 /// Copies the extended attributes of the file at `from` (its ACLs, its
 /// security label, a user's own attributes) onto `to`. Returns 0, or the
 /// errno of the first that could not be read or set.
-int copyAttributes(const QByteArray &from, int to)
+int copyAttributes(const std::string &from, int to)
 {
-    QByteArray names;
+    std::string names;
     for (;;) {
-        const ssize_t size = ::llistxattr(from.constData(), nullptr, 0);
+        const ssize_t size = ::llistxattr(from.c_str(), nullptr, 0);
         if (size < 0)
             // A file system without such attributes gives the file none.
             return errno == ENOTSUP ? 0 : errno;
-        names.resize(size);
-        const ssize_t listed = ::llistxattr(from.constData(), names.data(), names.size());
+        names.resize(static_cast<size_t>(size));
+        const ssize_t listed = ::llistxattr(from.c_str(), names.data(), names.size());
         if (listed >= 0) {
-            names.truncate(listed);
+            names.resize(static_cast<size_t>(listed));
             break;
         }
         if (errno != ERANGE) // the list grew meanwhile
             return errno;
     }
-    for (qsizetype start = 0; start < names.size();) {
-        const char *name = names.constData() + start;
-        start += qstrlen(name) + 1;
-        QByteArray value;
+    for (size_t start = 0; start < names.size();) {
+        const char *name = names.c_str() + start;
+        start += std::strlen(name) + 1;
+        std::string value;
         for (;;) {
-            const ssize_t size = ::lgetxattr(from.constData(), name, nullptr, 0);
+            const ssize_t size = ::lgetxattr(from.c_str(), name, nullptr, 0);
             if (size < 0)
                 return errno;
-            value.resize(size);
-            const ssize_t read = ::lgetxattr(from.constData(), name, value.data(), value.size());
+            value.resize(static_cast<size_t>(size));
+            const ssize_t read = ::lgetxattr(from.c_str(), name, value.data(), value.size());
             if (read >= 0) {
-                value.truncate(read);
+                value.resize(static_cast<size_t>(read));
                 break;
             }
             if (errno != ERANGE)
                 return errno;
         }
-        if (::fsetxattr(to, name, value.constData(), value.size(), 0) != 0)
+        if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0)
             return errno;
     }
     return 0;
@@ -234,9 +230,9 @@ struct Attempt {
 /// Refused: the folder refused the temporary file or the rename, or the
 /// new file could not take what the old one carries; the caller writes in
 /// place instead.
-Attempt writeBeside(QByteArrayView bytes, const Target &target, bool sync)
+Attempt writeBeside(std::string_view bytes, const Target &target, bool sync)
 {
-    QByteArray temporary;
+    std::string temporary;
     // Only the user may read it until it has the old file's owner and mode.
     const int fd = createTemporary(target.path, target.exists ? 0600 : 0666, &temporary);
     if (fd < 0)
@@ -245,7 +241,7 @@ Attempt writeBeside(QByteArrayView bytes, const Target &target, bool sync)
     if (target.exists) {
         if (const int error = takeOver(fd, target); error != 0) {
             ::close(fd);
-            ::unlink(temporary.constData());
+            ::unlink(temporary.c_str());
             return {Attempt::Refused, error};
         }
     }
@@ -257,16 +253,16 @@ Attempt writeBeside(QByteArrayView bytes, const Target &target, bool sync)
     if (error == 0) {
         if (beforeRenameHook())
             beforeRenameHook()(temporary);
-        if (::rename(temporary.constData(), target.path.constData()) == 0)
+        if (::rename(temporary.c_str(), target.path.c_str()) == 0)
             return {Attempt::Written};
         error = errno;
-        ::unlink(temporary.constData());
+        ::unlink(temporary.c_str());
         // EBUSY: a file mounted over the name (a bind mount) can be written
         // but never replaced.
         return {refusedForLackOfPermission(error) || error == EBUSY ? Attempt::Refused : Attempt::Failed,
                 error};
     }
-    ::unlink(temporary.constData());
+    ::unlink(temporary.c_str());
     return {Attempt::Failed, error};
 }
 
@@ -274,7 +270,7 @@ Attempt writeBeside(QByteArrayView bytes, const Target &target, bool sync)
 /// The whole length is reserved before the first old byte changes, so that
 /// a full disk or a quota fails it with the old file untouched. Returns 0
 /// or the errno of what failed.
-int writeInPlace(QByteArrayView bytes, const Target &target, bool sync)
+int writeInPlace(std::string_view bytes, const Target &target, bool sync)
 {
     // An existing file is opened without O_CREAT: in a shared folder with
     // the sticky bit, the kernel may refuse O_CREAT on another user's file
@@ -283,16 +279,16 @@ int writeInPlace(QByteArrayView bytes, const Target &target, bool sync)
     // Read and write where it may be read: where the file system cannot
     // reserve room itself, the C library does it by reading each block.
     const int create = target.exists ? 0 : O_CREAT | O_EXCL;
-    int fd = ::open(target.path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC | create, 0666);
+    int fd = ::open(target.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | create, 0666);
     if (fd < 0 && errno == EACCES)
-        fd = ::open(target.path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | create, 0666);
+        fd = ::open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | create, 0666);
     if (fd < 0)
         return errno;
     struct stat info {
     };
     int error = ::fstat(fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
-    if (error == 0 && !bytes.isEmpty()) {
-        error = ::posix_fallocate(fd, 0, bytes.size());
+    if (error == 0 && !bytes.empty()) {
+        error = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
         // A reservation that failed part-way may have made the file longer:
         // its old bytes are all still there, and only those.
         struct stat now {
@@ -304,88 +300,89 @@ int writeInPlace(QByteArrayView bytes, const Target &target, bool sync)
     // file is never shorter than its old length or the new one.
     if (error == 0)
         error = writeAll(fd, bytes);
-    if (error == 0 && ::ftruncate(fd, bytes.size()) != 0)
+    if (error == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
         error = errno;
     if (error == 0)
         error = syncError(fd, sync);
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0 && !target.exists)
-        ::unlink(target.path.constData());
+        ::unlink(target.path.c_str());
     return error;
 }
 
-/// Whether `fd` or the file at `path` is the file `keep` names.
-bool isKept(const struct stat &info, const QString &keep)
+/// Whether the file `info` describes is the file `keep` names.
+bool isKept(const struct stat &info, const std::string &keep)
 {
     struct stat kept {
     };
-    return !keep.isEmpty() && ::stat(encodeFileName(keep).constData(), &kept) == 0
-        && kept.st_dev == info.st_dev && kept.st_ino == info.st_ino;
+    return !keep.empty() && ::stat(keep.c_str(), &kept) == 0 && kept.st_dev == info.st_dev
+        && kept.st_ino == info.st_ino;
 }
 
 } // namespace
 
-void writeFile(const QString &path, QByteArrayView bytes, const FileWriteOptions &options)
+WriteResult writeFile(const std::string &path, std::string_view bytes, const WriteRules &rules)
 {
-    using Cause = FileWriteError::Cause;
     Target target;
-    if (const int error = followLinks(encodeFileName(path), &target); error != 0)
-        throw FileWriteError(path, Cause::System, error);
+    if (const int error = followLinks(path, &target); error != 0)
+        return {Cause::System, error};
     if (target.exists) {
         // Writing to a named pipe could wait for a reader for ever, and a
         // device or a folder is nothing to replace.
         if (!S_ISREG(target.info.st_mode))
-            throw FileWriteError(path, Cause::NotARegularFile);
-        if (isKept(target.info, options.keep))
-            throw FileWriteError(path, Cause::KeptFile);
+            return {Cause::NotARegularFile};
+        if (isKept(target.info, rules.keep))
+            return {Cause::KeptFile};
         // A file made read-only is protected, even where the folder would
         // let another file take its name.
-        if (::faccessat(AT_FDCWD, target.path.constData(), W_OK, AT_EACCESS) != 0)
-            throw FileWriteError(path, Cause::System, errno);
+        if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
+            return {Cause::System, errno};
     }
-    if (const int error = fileSizeLimitError(bytes.size()); error != 0)
-        throw FileWriteError(path, Cause::System, error);
+    if (const int error = fileSizeLimitError(static_cast<long long>(bytes.size())); error != 0)
+        return {Cause::System, error};
 
     // A file of several names keeps them all only when written in place.
     const bool inPlace
-        = options.inPlace || (target.exists && target.info.st_nlink > 1) || folderKeepsItsNames(target.path);
+        = rules.inPlace || (target.exists && target.info.st_nlink > 1) || folderKeepsItsNames(target.path);
     if (!inPlace) {
-        const Attempt beside = writeBeside(bytes, target, options.sync);
+        const Attempt beside = writeBeside(bytes, target, rules.sync);
         if (beside.outcome == Attempt::Written)
-            return;
+            return {};
         if (beside.outcome == Attempt::Failed)
-            throw FileWriteError(path, Cause::System, beside.error);
+            return {Cause::System, beside.error};
         // Refused: the file may still be writable, and the user has the
         // right to save it. Such a write is not atomic, but it fails with
         // the old file whole wherever the disk is the reason.
     }
-    if (const int error = writeInPlace(bytes, target, options.sync); error != 0)
-        throw FileWriteError(path, Cause::System, error);
+    if (const int error = writeInPlace(bytes, target, rules.sync); error != 0)
+        return {Cause::System, error};
+    return {};
 }
 
-void writeStream(int fd, const QString &name, QByteArrayView bytes, const FileWriteOptions &options)
+WriteResult writeStream(int fd, std::string_view bytes, const WriteRules &rules)
 {
-    using Cause = FileWriteError::Cause;
     struct stat info {
     };
     if (::fstat(fd, &info) != 0)
-        throw FileWriteError(name, Cause::System, errno);
+        return {Cause::System, errno};
     if (S_ISREG(info.st_mode)) {
-        if (isKept(info, options.keep))
-            throw FileWriteError(name, Cause::KeptFile);
+        if (isKept(info, rules.keep))
+            return {Cause::KeptFile};
         const bool appends = (::fcntl(fd, F_GETFL) & O_APPEND) != 0;
         const off_t at = appends ? info.st_size : ::lseek(fd, 0, SEEK_CUR);
-        if (const int error = fileSizeLimitError(std::max<qint64>(at, 0) + bytes.size()); error != 0)
-            throw FileWriteError(name, Cause::System, error);
+        const long long end = std::max<long long>(at, 0) + static_cast<long long>(bytes.size());
+        if (const int error = fileSizeLimitError(end); error != 0)
+            return {Cause::System, error};
     }
     if (const int error = writeAll(fd, bytes); error != 0)
-        throw FileWriteError(name, Cause::System, error);
+        return {Cause::System, error};
+    return {};
 }
 
-void setBeforeRenameHook(std::function<void(const QByteArray &temporary)> hook)
+void setBeforeRenameHook(std::function<void(const std::string &temporary)> hook)
 {
     beforeRenameHook() = std::move(hook);
 }
 
-} // namespace stage
+} // namespace files

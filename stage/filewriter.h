@@ -1,19 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "stage/stageerror.h"
-
-#include <QByteArray>
-#include <QByteArrayView>
-#include <QString>
-
 #include <functional>
+#include <string>
+#include <string_view>
 
 // The one way the program writes a file a user names: Save and Save As,
 // --render (a file or standard output) and the thumbnailer all come here,
 // so that the rules about what may be replaced, and how, are kept in one
-// place. A name is turned into the system's bytes once, on the way in;
-// inside, the writer works on bytes and leaves "." and ".." to the system.
+// place. It works on the system's bytes of a name (any bytes but NUL) and
+// leaves "." and ".." to the system; the program's way in, which turns its
+// names into bytes once and its failures into messages, is
+// stage/filewriteerror.h. No Qt here: the thumbnailer links it alone.
 //
 // The rules, for the name at the end of any chain of symbolic links (at
 // most 40 links, the system's own limit; every link stays a link):
@@ -22,7 +20,7 @@
 // |---------------------------------------|---------------------------------------|
 // | nothing                               | creates the file: beside, see below   |
 // | a folder, named pipe, device, socket  | refuses (NotARegularFile)             |
-// | FileWriteOptions::keep, by any name   | refuses (KeptFile)                    |
+// | WriteRules::keep, by any name   | refuses (KeptFile)                    |
 // | a file the user may not write         | refuses (access(W_OK), as root too:   |
 // |                                       | a read-only file system, an immutable |
 // |                                       | file)                                 |
@@ -31,7 +29,7 @@
 // | a writable regular file               | replaces it beside, see below         |
 // | ... with more than one hard link      | writes in place, so every name sees   |
 // |                                       | the new content                       |
-// | ... FileWriteOptions::inPlace         | writes in place                       |
+// | ... WriteRules::inPlace         | writes in place                       |
 // | ... whose owner, group or extended    | writes in place (as a user who may    |
 // | attributes (ACLs, security labels)    | not give a file away)                 |
 // | the replacement cannot take           |                                       |
@@ -53,36 +51,27 @@
 // the file is cut to the new length last and synced. Only a failure of the
 // disk itself part-way can leave it half written.
 
-namespace stage {
+namespace files {
 
-/// A write that was refused or failed. Its message is the one the editor's
-/// error box shows, "ファイル <path> を作成できません"; cause() and
-/// systemError() say why, for a command line to add.
-class FileWriteError : public StageError
-{
-public:
+/// How a write ended.
+struct WriteResult {
     enum class Cause {
-        /// The system refused or failed a call; systemError() is its errno.
+        Written,
+        /// The system refused or failed a call; `error` is its errno.
         System,
         /// The name stands for something else than a regular file (a folder,
         /// a named pipe, a device, a socket).
         NotARegularFile,
-        /// The name stands for FileWriteOptions::keep.
+        /// The name stands for WriteRules::keep.
         KeptFile,
     };
+    Cause cause = Cause::Written;
+    int error = 0;
 
-    FileWriteError(const QString &path, Cause cause, int systemError = 0);
-
-    Cause cause() const noexcept { return m_cause; }
-    /// The errno of the call that failed; 0 for the other causes.
-    int systemError() const noexcept { return m_systemError; }
-
-private:
-    Cause m_cause;
-    int m_systemError;
+    bool written() const noexcept { return cause == Cause::Written; }
 };
 
-struct FileWriteOptions {
+struct WriteRules {
     /// Synced to disk before it takes the file's name. Off only for a file
     /// that is read once and thrown away, such as a thumbnail service's
     /// scratch output, where the sync costs more than all the rest.
@@ -94,22 +83,21 @@ struct FileWriteOptions {
     bool inPlace = false;
     /// A file that must not be replaced, such as the one the bytes were
     /// made from; refused under any of its names (a link, a hard link).
-    QString keep;
+    /// Empty for none.
+    std::string keep;
 };
 
-/// Writes `bytes` to `path` by the rules above. Throws FileWriteError.
-void writeFile(const QString &path, QByteArrayView bytes, const FileWriteOptions &options = {});
+/// Writes `bytes` to the file named `path` by the rules above.
+WriteResult writeFile(const std::string &path, std::string_view bytes, const WriteRules &rules = {});
 
 /// Writes `bytes` to the open stream `fd` (standard output) from where it
 /// stands, going on after interruptions and short writes. Refused, with
-/// nothing written: a stream that is options.keep (standard output sent
-/// into the input file), and content that would pass the file-size limit.
-/// `name` is what the error names ("-"). Throws FileWriteError.
-void writeStream(int fd, const QString &name, QByteArrayView bytes, const FileWriteOptions &options = {});
+/// nothing written: a stream that is rules.keep (standard output sent into
+/// the input file), and content that would pass the file-size limit.
+WriteResult writeStream(int fd, std::string_view bytes, const WriteRules &rules = {});
 
-/// For tests: `hook` is called with the temporary file's path (the
-/// system's bytes) once it is written and synced, before it takes the
-/// file's name. Empty to remove.
-void setBeforeRenameHook(std::function<void(const QByteArray &temporary)> hook);
+/// For tests: `hook` is called with the temporary file's path once it is
+/// written and synced, before it takes the file's name. Empty to remove.
+void setBeforeRenameHook(std::function<void(const std::string &temporary)> hook);
 
-} // namespace stage
+} // namespace files

@@ -3,7 +3,7 @@
 
 #include "stage/cp932.h"
 #include "stage/filename.h"
-#include "stage/filewriter.h"
+#include "stage/filewriteerror.h"
 #include "stage/stageerror.h"
 
 #include <QFile>

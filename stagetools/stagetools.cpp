@@ -2,7 +2,7 @@
 #include "stagetools/stagetools.h"
 
 #include "stage/filename.h"
-#include "stage/filewriter.h"
+#include "stage/filewriteerror.h"
 #include "stage/rolecheck.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
@@ -70,7 +70,8 @@ QString writeFailureReason(const stage::FileWriteError &error)
     switch (error.cause()) {
     case stage::FileWriteError::Cause::NotARegularFile: return QStringLiteral("通常のファイルではありません");
     case stage::FileWriteError::Cause::KeptFile: return QStringLiteral("読み込むステージと同じファイルです");
-    case stage::FileWriteError::Cause::System: break;
+    case stage::FileWriteError::Cause::System:
+    case stage::FileWriteError::Cause::Written: break;
     }
     return systemReason(error.systemError());
 }

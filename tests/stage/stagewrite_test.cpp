@@ -2,7 +2,7 @@
 #include "fileattributes.h"
 #include "filesizelimit.h"
 #include "loadoutcome.h"
-#include "stage/filewriter.h"
+#include "stage/filewriteerror.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
 #include "stagetestdata.h"
@@ -284,8 +284,8 @@ TEST_F(StageWrite, TheTemporaryFileIsHiddenBesideTheFile)
     QStringList shown;
     QByteArray fileMeanwhile;
     QByteArray temporaryMeanwhile;
-    stage::setBeforeRenameHook([&](const QByteArray &bytes) {
-        const QString name = QFile::decodeName(bytes);
+    files::setBeforeRenameHook([&](const std::string &bytes) {
+        const QString name = QFile::decodeName(QByteArray::fromStdString(bytes));
         temporary = name;
         listed = entries(dir());
         // What a listing without hidden files (ls, a file manager) shows.
@@ -294,7 +294,7 @@ TEST_F(StageWrite, TheTemporaryFileIsHiddenBesideTheFile)
         temporaryMeanwhile = readBytes(name);
     });
     const QString message = writeError(grid, file);
-    stage::setBeforeRenameHook({});
+    files::setBeforeRenameHook({});
 
     ASSERT_EQ(message, QString());
     ASSERT_FALSE(temporary.isEmpty()) << "the save took no temporary file";

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#include "stage/filewriteerror.h"
+
+#include "stage/filename.h"
+
+namespace stage {
+
+FileWriteError::FileWriteError(const QString &path, files::WriteResult result)
+    : StageError(QStringLiteral("ファイル %1 を作成できません").arg(displayFileName(path))), m_result(result)
+{
+}
+
+namespace {
+
+files::WriteRules rulesFor(const FileWriteOptions &options)
+{
+    return {options.sync, options.inPlace, encodeFileName(options.keep).toStdString()};
+}
+
+std::string_view viewOf(QByteArrayView bytes)
+{
+    return {bytes.data(), static_cast<size_t>(bytes.size())};
+}
+
+} // namespace
+
+void writeFile(const QString &path, QByteArrayView bytes, const FileWriteOptions &options)
+{
+    const files::WriteResult result
+        = files::writeFile(encodeFileName(path).toStdString(), viewOf(bytes), rulesFor(options));
+    if (!result.written())
+        throw FileWriteError(path, result);
+}
+
+void writeStream(int fd, const QString &name, QByteArrayView bytes, const FileWriteOptions &options)
+{
+    const files::WriteResult result = files::writeStream(fd, viewOf(bytes), rulesFor(options));
+    if (!result.written())
+        throw FileWriteError(name, result);
+}
+
+} // namespace stage
