@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/commandline.h"
 
-#include "stage/filename.h"
+#include "files/filename.h"
 #include "stagetools/stagetools.h"
 
 #include <algorithm>
@@ -119,7 +119,7 @@ QStringList decodedArguments(int argc, const char *const argv[])
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(stage::decodeFileName(QByteArray(argv[i])));
+        arguments.append(files::decodeFileName(QByteArray(argv[i])));
     return arguments;
 }
 
@@ -175,7 +175,7 @@ CommandLine parseCommandLine(const QStringList &arguments, const QString &curren
     if (!files.isEmpty()) {
         if (files.first().isEmpty())
             return fail(QStringLiteral("FILE is empty"));
-        result.stageFile = stage::resolvedPath(files.first(), currentFolder);
+        result.stageFile = files::resolvedPath(files.first(), currentFolder);
     }
     return result;
 }

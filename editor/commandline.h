@@ -38,14 +38,14 @@ struct QtOptionsSetAside {
 QtOptionsSetAside setQtOptionsAside(const QStringList &arguments);
 
 /// The program's arguments as the system gave them, each decoded with
-/// stage::decodeFileName(), so that a file named by any bytes (a CP932 name
+/// files::decodeFileName(), so that a file named by any bytes (a CP932 name
 /// from a Windows archive) reaches the reader as those bytes.
 QStringList decodedArguments(int argc, const char *const argv[]);
 
 /// Reads `arguments` (the program's name first): `varnhlot3 [FILE]`,
 /// `--help` and `--version`, among Qt's own options, which are set aside
 /// for QApplication. A relative FILE is taken from `currentFolder`, and
-/// its folder resolved as the system resolves it (stage::resolvedPath()).
+/// its folder resolved as the system resolves it (files::resolvedPath()).
 /// --help (-h) anywhere before "--" shows the help, after --check or
 /// --render too; otherwise those two are left to stagetools::runStageTool().
 /// A usage error names the argument as it was typed.

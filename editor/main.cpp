@@ -4,9 +4,9 @@
 #include "editor/commandline.h"
 #include "editor/mainwindow.h"
 #include "editor/startup.h"
+#include "files/filename.h"
 #include "platform/displaycheck.h"
 #include "platform/fontconfigloader.h"
-#include "stage/filename.h"
 #include "stagetools/stagetools.h"
 
 #include <QApplication>
@@ -29,7 +29,7 @@ QString currentFolder()
     if (::getcwd(folder.data(), folder.size()) == nullptr)
         return QDir::currentPath();
     folder.truncate(qstrlen(folder.constData()));
-    return stage::decodeFileName(folder);
+    return files::decodeFileName(folder);
 }
 
 /// Whether Qt's options name the X display, or a platform that needs none
@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
     // "-reverse" for one.
     QList<QByteArray> qtArguments{QByteArray(argv[0])};
     for (const QString &option : commandLine.qtOptions)
-        qtArguments.append(stage::encodeFileName(option));
+        qtArguments.append(files::encodeFileName(option));
     std::vector<char *> qtArgv;
     for (QByteArray &argument : qtArguments)
         qtArgv.push_back(argument.data());

@@ -10,10 +10,10 @@
 #include "editor/pathfield.h"
 #include "editor/stagefiledialog.h"
 #include "editor/startup.h"
+#include "files/filename.h"
 #include "platform/formstyle.h"
 #include "platform/panel.h"
 #include "stage/chips.h"
-#include "stage/filename.h"
 #include "stage/stageerror.h"
 
 #include <QApplication>
@@ -115,7 +115,7 @@ void MainWindow::buildControls()
     auto *logo = new QLabel(sidePanel);
     logo->setObjectName(QStringLiteral("logo"));
     logo->setGeometry(56, 376, 100, 48);
-    logo->setPixmap(pixmapOf(resources::logoPixels()));
+    logo->setPixmap(pixmapOf(pictures::logoPixels()));
 
     m_palette = new ChipPalette(QStringLiteral("チップリスト"), m_mapView->tiles(), sidePanel);
     placeGroupBox(m_palette, QRect(1, 1, 197, 104), "paletteBox");
@@ -253,7 +253,7 @@ void MainWindow::showFileName()
 {
     // A long path does not fit the field; the tool tip shows it whole.
     // Both show the name as people read it: a CP932 name decoded.
-    const QString shown = stage::displayFileName(m_document.fileName());
+    const QString shown = files::displayFileName(m_document.fileName());
     m_pathField->setText(shown);
     m_pathField->setToolTip(shown);
 }
@@ -278,7 +278,7 @@ QString droppedStageFile(const QMimeData *data)
     };
     if (bytes.isEmpty() || (::stat(bytes.constData(), &info) == 0 && S_ISDIR(info.st_mode)))
         return {};
-    return stage::decodeFileName(bytes);
+    return files::decodeFileName(bytes);
 }
 
 } // namespace

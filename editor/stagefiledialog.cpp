@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/stagefiledialog.h"
 
-#include "stage/filename.h"
+#include "files/filename.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -203,6 +203,6 @@ void StageFileDialog::stageFileUsed(const QString &path)
     // dialog cannot reach a folder whose name is no UTF-8; it stays where
     // it was rather than open somewhere else.
     const QString folder = QFileInfo(path).absolutePath();
-    if (!stage::hasRawBytes(folder))
+    if (!files::hasRawBytes(folder))
         m_folder = folder;
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "editor/startup.h"
 
+#include "files/cp932.h"
 #include "platform/formstyle.h"
 #include "platform/tilesheet.h"
-#include "stage/cp932.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -19,12 +19,12 @@ QIcon applicationIcon()
     // menus and file managers take from the installed icon theme instead,
     // would only cost memory here.
     QIcon icon;
-    for (const resources::PicturePixels &size : resources::windowIconPixels())
+    for (const pictures::PicturePixels &size : pictures::windowIconPixels())
         icon.addPixmap(pixmapOf(size));
     return icon;
 }
 
-QPixmap pixmapOf(const resources::PicturePixels &picture)
+QPixmap pixmapOf(const pictures::PicturePixels &picture)
 {
     return QPixmap::fromImage(
         platform::imageOverPixels(picture.argb, picture.width, picture.height,
@@ -55,7 +55,7 @@ void prepareApplication(QApplication &app)
     // A Qt built without ICU has no CP932. Stages, being digits, still load
     // and save, so the editor runs on; only the characters of a bad file
     // cannot be shown in its error message, and the user should know why.
-    if (!stage::cp932Available()) {
+    if (!files::cp932Available()) {
         std::fprintf(stderr,
                      "varnhlot3: this Qt has no CP932 (windows-31j) decoder; stages still open and "
                      "save, but error messages show any character other than ASCII as U+FFFD.\n");

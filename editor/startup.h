@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "resources/picturepixels.h"
+#include "pictures/picturepixels.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -17,7 +17,7 @@ inline const QString kDesktopEntryId = QStringLiteral("org.example.varnhlot3");
 QIcon applicationIcon();
 
 /// A picture held as plain pixels, ready to show.
-QPixmap pixmapOf(const resources::PicturePixels &picture);
+QPixmap pixmapOf(const pictures::PicturePixels &picture);
 
 /// Settings every run of the editor shares, tests included: the title, the
 /// font and the toolkit's own Japanese texts for dialogs and buttons.

@@ -10,7 +10,7 @@
 // - reading only the first kLoadLimit bytes, as the loader does, gives the
 //   outcome that reading the whole file would.
 // Any violation stops the run with abort().
-#include "stage/cp932.h"
+#include "files/cp932.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
 
@@ -60,7 +60,7 @@ Outcome parse(QByteArrayView text)
 /// The rules read plainly: decode everything, then characters 1-484.
 Outcome parseByTheRules(QByteArrayView text)
 {
-    const QString chars = stage::decodeCp932(text);
+    const QString chars = files::decodeCp932(text);
     Outcome outcome;
     outcome.grid = startGrid();
     Grid cells = outcome.grid;

@@ -12,13 +12,13 @@ QImage imageOverPixels(std::span<const std::uint32_t> pixels, int width, int hei
                   width * static_cast<qsizetype>(sizeof(std::uint32_t)), format);
 }
 
-TileSheet::TileSheet() : TileSheet(stagetools::tilePixels()) { }
+TileSheet::TileSheet() : TileSheet(pictures::tilePixels()) { }
 
-TileSheet::TileSheet(std::span<const stagetools::TilePixels> tiles)
+TileSheet::TileSheet(std::span<const pictures::TilePixels> tiles)
 {
     // Each pixel is 0xffRRGGBB: the tiles are opaque.
     m_tiles.reserve(tiles.size());
-    for (const stagetools::TilePixels &pixels : tiles)
+    for (const pictures::TilePixels &pixels : tiles)
         m_tiles.push_back(imageOverPixels(pixels, kTilePixels, kTilePixels, QImage::Format_RGB32));
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "stagetools/tilepixels.h"
+#include "pictures/tilepixels.h"
 
 #include <QImage>
 #include <QRect>
@@ -25,14 +25,14 @@ class TileSheet
 {
 public:
     /// Side of a tile, and of a cell on the map at scale 1.
-    static constexpr int kTilePixels = stagetools::kTileSide;
+    static constexpr int kTilePixels = pictures::kTileSide;
 
     /// The program's own tiles: the pixels that were taken out of the tile
     /// sheet's picture at build time, the ones the command-line tools draw
     /// with. Nothing is decoded.
     TileSheet();
     /// Tiles over `tiles`, which are not copied and must outlive the sheet.
-    explicit TileSheet(std::span<const stagetools::TilePixels> tiles);
+    explicit TileSheet(std::span<const pictures::TilePixels> tiles);
 
     /// How many tiles the sheet holds.
     int count() const { return static_cast<int>(m_tiles.size()); }

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "stage/filewriteerror.h"
 
-#include "stage/filename.h"
+#include "files/filename.h"
 
 namespace stage {
 
 FileWriteError::FileWriteError(const QString &path, files::WriteResult result)
-    : StageError(QStringLiteral("ファイル %1 を作成できません").arg(displayFileName(path))), m_result(result)
+    : StageError(QStringLiteral("ファイル %1 を作成できません").arg(files::displayFileName(path))),
+      m_result(result)
 {
 }
 
@@ -14,7 +15,7 @@ namespace {
 
 files::WriteRules rulesFor(const FileWriteOptions &options)
 {
-    return {options.sync, options.inPlace, encodeFileName(options.keep).toStdString()};
+    return {options.sync, options.inPlace, files::encodeFileName(options.keep).toStdString()};
 }
 
 std::string_view viewOf(QByteArrayView bytes)
@@ -27,7 +28,7 @@ std::string_view viewOf(QByteArrayView bytes)
 void writeFile(const QString &path, QByteArrayView bytes, const FileWriteOptions &options)
 {
     const files::WriteResult result
-        = files::writeFile(encodeFileName(path).toStdString(), viewOf(bytes), rulesFor(options));
+        = files::writeFile(files::encodeFileName(path).toStdString(), viewOf(bytes), rulesFor(options));
     if (!result.written())
         throw FileWriteError(path, result);
 }

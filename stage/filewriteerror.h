@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "stage/filewriter.h"
+#include "files/filewriter.h"
 #include "stage/stageerror.h"
 
 #include <QByteArrayView>
 #include <QString>
 
-// The program's way into the one writer (stage/filewriter.h, where its
+// The program's way into the one writer (files/filewriter.h, where its
 // rules are): a name is turned into the system's bytes here, once, and a
 // refusal or failure comes back as the error the editor shows.
 

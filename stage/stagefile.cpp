@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "stage/stagefile.h"
 
-#include "stage/cp932.h"
-#include "stage/filename.h"
+#include "files/cp932.h"
+#include "files/filename.h"
 #include "stage/filewriteerror.h"
 #include "stage/stageerror.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 [[noreturn]] void throwCannotOpen(const QString &path)
 {
-    throw StageError(QStringLiteral("ファイル %1 は開けません").arg(displayFileName(path)));
+    throw StageError(QStringLiteral("ファイル %1 は開けません").arg(files::displayFileName(path)));
 }
 
 /// `column` counts from 1. Every character before the first line end is
@@ -89,7 +89,7 @@ QByteArray loadStageText(const QString &path)
     // until something opens it for writing, which may be never. What was
     // opened is then judged by its descriptor: a look at the path first
     // could see another file than the one opened.
-    const int fd = ::open(encodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(files::encodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throwCannotOpen(path);
     // Pipes, sockets, devices and folders are no stage: reading them may
@@ -126,7 +126,7 @@ void parseStageText(QByteArrayView text, Grid &grid)
     // at the most, and a little more so a character split at the end of the
     // slice cannot move the ones before it.
     const QByteArrayView head = text.first(std::min<qsizetype>(text.size(), 2 * kCellCount + 2));
-    const QString chars = decodeCp932(head);
+    const QString chars = files::decodeCp932(head);
 
     Grid parsed = grid;
     for (int k = 0; k < kCellCount; ++k) {

@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "stagetools/stagepicture.h"
 
-#include "stagetools/tilepixels.h"
+#include "pictures/tilepixels.h"
 
 #include <algorithm>
 #include <cassert>
 
 namespace stagetools {
+
+using pictures::kTileSide;
+using pictures::tilePixels;
+using pictures::TilePixels;
 
 namespace {
 

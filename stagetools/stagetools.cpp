@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "stagetools/stagetools.h"
 
-#include "stage/filename.h"
+#include "files/filename.h"
 #include "stage/filewriteerror.h"
 #include "stage/rolecheck.h"
 #include "stage/stageerror.h"
@@ -92,7 +92,7 @@ StageRead readStageFile(const QString &path)
             ? QStringLiteral(":%1:%2").arg(stageError->line()).arg(stageError->column())
             : QString();
         read.problem
-            = stage::displayFileName(path) + where + QStringLiteral(": ") + stage::errorBoxText(error);
+            = files::displayFileName(path) + where + QStringLiteral(": ") + stage::errorBoxText(error);
     }
     return read;
 }
@@ -124,7 +124,7 @@ QString renderStageFile(const QString &file, const QString &out, int side, Pictu
     try {
         stage::writeFile(out, png, options);
     } catch (const stage::FileWriteError &error) {
-        return stage::displayFileName(out) + QStringLiteral(": ") + stage::errorBoxText(error)
+        return files::displayFileName(out) + QStringLiteral(": ") + stage::errorBoxText(error)
             + QStringLiteral(" (") + writeFailureReason(error) + QLatin1Char(')');
     }
     return {};
@@ -230,7 +230,7 @@ int runStageTool(const QStringList &arguments)
                 continue;
             const QStringList warnings = stage::roleWarnings(read.grid);
             for (const QString &warning : warnings)
-                printError(stage::displayFileName(file) + QStringLiteral(": warning: ") + warning);
+                printError(files::displayFileName(file) + QStringLiteral(": warning: ") + warning);
             if (strict && !warnings.isEmpty())
                 status = 1;
         }

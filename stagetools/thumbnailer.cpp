@@ -6,7 +6,7 @@
 // nothing, and for a file the editor would not open writes nothing and
 // exits 1. Usage errors exit 2. FILE may be named by any bytes (a
 // Shift-JIS name from a Windows archive).
-#include "stage/filename.h"
+#include "files/filename.h"
 #include "stagetools/stagepicture.h"
 #include "stagetools/stagetools.h"
 
@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const bool written
-        = stagetools::renderStageFile(stage::decodeFileName(argv[3]), stage::decodeFileName(argv[4]), side,
+        = stagetools::renderStageFile(files::decodeFileName(argv[3]), files::decodeFileName(argv[4]), side,
                                       stagetools::PictureOutput::Thumbnail)
               .isEmpty();
     return written ? 0 : 1;

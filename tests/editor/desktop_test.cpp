@@ -9,8 +9,8 @@
 #include "dialogs/readmewindow.h"
 #include "editor/commandline.h"
 #include "editor/startup.h"
+#include "files/filename.h"
 #include "stage/chips.h"
-#include "stage/filename.h"
 #include "stage/stagefile.h"
 #include "tests/stage/stagetestdata.h"
 
@@ -216,12 +216,12 @@ public:
 protected:
     bool writeRaw(const char *name, QByteArrayView bytes) const
     {
-        return stagetest::writeBytes(stage::decodeFileName(rawPath(name)), bytes);
+        return stagetest::writeBytes(files::decodeFileName(rawPath(name)), bytes);
     }
 
     QByteArray readRaw(const char *name) const
     {
-        return stagetest::readBytes(stage::decodeFileName(rawPath(name)));
+        return stagetest::readBytes(files::decodeFileName(rawPath(name)));
     }
 
 public:
@@ -318,7 +318,7 @@ TEST_F(DesktopOpen, AStageNamedInCp932OpensFromTheCommandLineAndSavesBackToItsNa
     const QByteArray goodArgument(kCp932Good);
     const char *argv[] = {"varnhlot3", goodArgument.constData()};
     const CommandLine commandLine
-        = parseCommandLine(decodedArguments(2, argv), stage::decodeFileName(QFile::encodeName(m_dir.path())));
+        = parseCommandLine(decodedArguments(2, argv), files::decodeFileName(QFile::encodeName(m_dir.path())));
     ASSERT_FALSE(commandLine.exitNow);
     window->document().selectChip(5);
     window->openStageFile(commandLine.stageFile);
@@ -345,11 +345,11 @@ TEST_F(DesktopOpen, AStageNamedInCp932OpensFromTheCommandLineAndSavesBackToItsNa
     const char *brokenArgv[] = {"varnhlot3", brokenArgument.constData()};
     window->newStage();
     window->openStageFile(parseCommandLine(decodedArguments(2, brokenArgv),
-                                           stage::decodeFileName(QFile::encodeName(m_dir.path())))
+                                           files::decodeFileName(QFile::encodeName(m_dir.path())))
                               .stageFile);
     EXPECT_EQ(errors, QStringList{u"'x' は整数ではありません."_s});
     errors.clear();
-    window->openStageFile(stage::decodeFileName(rawPath("\x83X\x83"
+    window->openStageFile(files::decodeFileName(rawPath("\x83X\x83"
                                                         "e\x81[\x83W9.st2")));
     EXPECT_EQ(errors, QStringList{u"ファイル %1 は開けません."_s.arg(path("ステージ9.st2"))});
 }

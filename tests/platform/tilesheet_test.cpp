@@ -12,10 +12,10 @@ namespace {
 // Three tiles, each with its own colour and a white pixel in its top-left
 // corner, so that a tile drawn smoothed or from the wrong place shows. The
 // sheet reads them where they are, so they live as long as the program.
-std::span<const stagetools::TilePixels> threeTiles()
+std::span<const pictures::TilePixels> threeTiles()
 {
     static const auto tiles = [] {
-        std::array<stagetools::TilePixels, 3> made{};
+        std::array<pictures::TilePixels, 3> made{};
         const QRgb colours[] = {qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 0)};
         for (std::size_t t = 0; t < made.size(); ++t) {
             made[t].fill(colours[t]);

@@ -2,8 +2,8 @@
 // File names as the system has them: any bytes. A name that is no UTF-8
 // (Shift-JIS from an archive made on Japanese Windows) must come back to
 // the very same bytes, and show to people as they would read it.
-#include "stage/cp932.h"
-#include "stage/filename.h"
+#include "files/cp932.h"
+#include "files/filename.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
 #include "stagetestdata.h"
@@ -41,17 +41,17 @@ const QString kBad = QString(QChar(QChar::ReplacementCharacter));
 TEST_P(FileNames, ComeBackToTheirBytesAndShowAsPeopleReadThem)
 {
     const NameRow &row = GetParam();
-    const QString name = stage::decodeFileName(row.bytes);
-    EXPECT_EQ(stage::encodeFileName(name).toHex(' '), row.bytes.toHex(' '));
+    const QString name = files::decodeFileName(row.bytes);
+    EXPECT_EQ(files::encodeFileName(name).toHex(' '), row.bytes.toHex(' '));
     // Names that are UTF-8 are plain text, which Qt's own file classes use.
     const bool utf8 = QString::fromUtf8(row.bytes).toUtf8() == row.bytes
         && !QString::fromUtf8(row.bytes).contains(QChar(QChar::ReplacementCharacter));
-    EXPECT_EQ(stage::hasRawBytes(name), !utf8);
+    EXPECT_EQ(files::hasRawBytes(name), !utf8);
     if (utf8) {
         EXPECT_EQ(name, QString::fromUtf8(row.bytes));
     }
-    if (stage::cp932Available() || !stage::hasRawBytes(name)) {
-        EXPECT_EQ(stage::displayFileName(name), row.shown);
+    if (files::cp932Available() || !files::hasRawBytes(name)) {
+        EXPECT_EQ(files::displayFileName(name), row.shown);
     }
 }
 
@@ -112,24 +112,24 @@ TEST(FileNamesOnDisk, AStageNamedInCp932ReadsAndSavesToTheSameBytes)
         + "/\x83X\x83"
           "e\x81[\x83W1.st2"; // ステージ1.st2
     const stage::Grid stage = stagetest::randomGrid(7);
-    ASSERT_TRUE(stagetest::writeBytes(stage::decodeFileName(file), stage::stageLine(stage)));
-    const QString path = stage::decodeFileName(file);
+    ASSERT_TRUE(stagetest::writeBytes(files::decodeFileName(file), stage::stageLine(stage)));
+    const QString path = files::decodeFileName(file);
 
     EXPECT_TRUE(stagetest::sameGrid(stage::readStage(path), stage));
 
     const stage::Grid other = stagetest::randomGrid(8);
     stage::writeStage(other, path);
-    EXPECT_EQ(stagetest::readBytes(stage::decodeFileName(file)), stage::stageLine(other));
+    EXPECT_EQ(stagetest::readBytes(files::decodeFileName(file)), stage::stageLine(other));
     EXPECT_EQ(listing(folder),
               QList<QByteArray>{"\x83X\x83"
                                 "e\x81[\x83W1.st2"})
         << "saved beside it";
 
-    if (!stage::cp932Available())
+    if (!files::cp932Available())
         GTEST_SKIP() << "no CP932 decoder: the names show as U+FFFD";
     const QString shownFolder = dir.path() + u"/氷の面"_s;
     try {
-        stage::readStage(stage::decodeFileName(folder
+        stage::readStage(files::decodeFileName(folder
                                                + "/\x83X\x83"
                                                  "e\x81[\x83W2.st2"));
         ADD_FAILURE() << "a missing file was read";
@@ -140,7 +140,7 @@ TEST(FileNamesOnDisk, AStageNamedInCp932ReadsAndSavesToTheSameBytes)
     // A folder that is not there: nothing can be created in it.
     try {
         stage::writeStage(other,
-                          stage::decodeFileName(folder
+                          files::decodeFileName(folder
                                                 + "/\x83X\x83"
                                                   "e\x81[\x83W/a.st2"));
         ADD_FAILURE() << "a file was created in a missing folder";

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "files/cp932.h"
 #include "loadoutcome.h"
-#include "stage/cp932.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
 #include "stagetestdata.h"
@@ -271,7 +271,7 @@ TEST(StageReadFailure, MessageShowsACarriageReturnAsItsControlPicture)
 // swaps around are rows of the failure table above instead.
 TEST(DecodeCp932, AgreesWithQtWhereverQtReadsTheBytes)
 {
-    ASSERT_TRUE(stage::cp932Available());
+    ASSERT_TRUE(files::cp932Available());
     int compared = 0;
     for (int lead = 0x80; lead <= 0xff; ++lead) {
         for (int second = 0; second <= 0xff; ++second) {
@@ -280,7 +280,7 @@ TEST(DecodeCp932, AgreesWithQtWhereverQtReadsTheBytes)
             const char input[] = {static_cast<char>(lead), static_cast<char>(second), '5'};
             QStringDecoder qt("windows-31j");
             const QString expected = qt(QByteArrayView(input, 3));
-            const QString actual = stage::decodeCp932(QByteArrayView(input, 3));
+            const QString actual = files::decodeCp932(QByteArrayView(input, 3));
             SCOPED_TRACE(testing::Message() << std::hex << "bytes " << lead << " " << second);
             if (!qt.hasError()) {
                 ASSERT_EQ(actual, expected);
@@ -304,7 +304,7 @@ TEST(DecodeCp932, WithoutADecoderAsciiStillReads)
 {
     // As on a Qt without CP932: stages, which are digits, still load, and
     // a character that cannot be read keeps its place.
-    const QString text = stage::decodeCp932("12\x82\x4f\xb1x\x1a\r\n", "no-such-decoder");
+    const QString text = files::decodeCp932("12\x82\x4f\xb1x\x1a\r\n", "no-such-decoder");
     EXPECT_EQ(text, u"12\uFFFD\uFFFDx\x1a\r\n"_s);
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "stagetestdata.h"
 
-#include "stage/filename.h"
+#include "files/filename.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,7 +123,7 @@ namespace {
 /// UTF-8 is reached as well (Qt's own open would not).
 bool openByName(QFile &file, const QString &path, int flags, QIODevice::OpenMode mode)
 {
-    const int fd = ::open(stage::encodeFileName(path).constData(), flags | O_CLOEXEC, 0666);
+    const int fd = ::open(files::encodeFileName(path).constData(), flags | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
     if (file.open(fd, mode, QFileDevice::AutoCloseHandle))

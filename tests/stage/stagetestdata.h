@@ -49,7 +49,7 @@ QByteArray cyclingDigits(int count);
 /// Equal grids, all 23 x 23 cells; otherwise the first differing cells.
 testing::AssertionResult sameGrid(const stage::Grid &actual, const stage::Grid &expected);
 
-/// Reads or writes a file by its name's own bytes (stage::encodeFileName()),
+/// Reads or writes a file by its name's own bytes (files::encodeFileName()),
 /// so that names that are no UTF-8 are reached too.
 QByteArray readBytes(const QString &path);
 /// Creates or replaces `path` with exactly `bytes`; false on failure.

@@ -5,7 +5,7 @@
 #include "mapviewpicture.h"
 
 #include "editor/mainwindow.h"
-#include "stage/filename.h"
+#include "files/filename.h"
 #include "tests/editor/recordingerrordisplay.h"
 #include "tests/stage/stagetestdata.h"
 
@@ -42,7 +42,7 @@ struct ProgramRun {
 };
 
 /// A program run in `folder` without a display, stdin closed. Each argument
-/// reaches it as stage::encodeFileName() makes it, so a name decoded from
+/// reaches it as files::encodeFileName() makes it, so a name decoded from
 /// bytes that are no UTF-8 arrives as those bytes, as a shell would pass it
 /// (QProcess would pass it as UTF-8). Its standard output goes to
 /// `outFile` when one is given.
@@ -54,9 +54,9 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments, cons
     ProgramRun run;
     if (!out.open() || !err.open())
         return run;
-    QList<QByteArray> argv{stage::encodeFileName(program)};
+    QList<QByteArray> argv{files::encodeFileName(program)};
     for (const QString &argument : arguments)
-        argv.append(stage::encodeFileName(argument));
+        argv.append(files::encodeFileName(argument));
     std::vector<char *> argvPointers;
     for (QByteArray &argument : argv)
         argvPointers.push_back(argument.data());
@@ -72,8 +72,8 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments, cons
     for (QByteArray &entry : environment)
         environmentPointers.push_back(entry.data());
     environmentPointers.push_back(nullptr);
-    const QByteArray workingFolder = stage::encodeFileName(folder);
-    const QByteArray outPath = stage::encodeFileName(outFile);
+    const QByteArray workingFolder = files::encodeFileName(folder);
+    const QByteArray outPath = files::encodeFileName(outFile);
 
     const pid_t pid = ::fork();
     if (pid < 0)
@@ -131,13 +131,13 @@ testing::AssertionResult samePixels(const QImage &actual, const QImage &expected
 }
 
 // Stage names as they come from a Japanese Windows archive.
-const QString kCp932Good = stage::decodeFileName("\x83X\x83"
+const QString kCp932Good = files::decodeFileName("\x83X\x83"
                                                  "e\x81[\x83W1.st2"); // ステージ1.st2
-const QString kCp932Broken = stage::decodeFileName("\x83X\x83"
+const QString kCp932Broken = files::decodeFileName("\x83X\x83"
                                                    "e\x81[\x83W2.st2"); // ステージ2.st2
-const QString kCp932Missing = stage::decodeFileName("\x83X\x83"
+const QString kCp932Missing = files::decodeFileName("\x83X\x83"
                                                     "e\x81[\x83W9.st2");
-const QString kStrayBytes = stage::decodeFileName("\xff\xfe.st2");
+const QString kStrayBytes = files::decodeFileName("\xff\xfe.st2");
 
 /// A folder of stage files, good and bad, made current so that the
 /// commands and the window are given the same relative names, and a main
@@ -187,7 +187,7 @@ protected:
         // QTemporaryDir removes through Qt's file classes, which cannot reach
         // these names.
         for (const QString &name : {kCp932Good, kCp932Broken, kStrayBytes})
-            ::unlink(stage::encodeFileName(folder.filePath(name)).constData());
+            ::unlink(files::encodeFileName(folder.filePath(name)).constData());
     }
 
     void write(const char *name, QByteArrayView bytes)
@@ -199,7 +199,7 @@ protected:
     void writeNamed(const QString &name, QByteArrayView bytes)
     {
         ASSERT_TRUE(stagetest::writeBytes(folder.filePath(name), bytes))
-            << stage::displayFileName(name).toStdString();
+            << files::displayFileName(name).toStdString();
     }
 
     void writeWithChips(const char *name, const QList<int> &chips)
@@ -282,7 +282,7 @@ TEST_P(CheckTable, ReportsEachBadFileAsTheErrorBoxDoes)
     // The error box's own text, after the file's name and the position.
     QString expected;
     for (const BadFile &bad : row.bad)
-        expected += stage::displayFileName(bad.file) + bad.where + u": "_s + errorBoxText(bad.file) + u'\n';
+        expected += files::displayFileName(bad.file) + bad.where + u": "_s + errorBoxText(bad.file) + u'\n';
     EXPECT_EQ(run.err, expected);
     if (!row.exactErr.isEmpty()) {
         EXPECT_EQ(run.err, row.exactErr);
@@ -757,9 +757,9 @@ TEST_F(StageCommands, AStageNamedInCp932RendersAndGetsAThumbnail)
     // those bytes.
     const QByteArray pictureBytes("\x83X\x83"
                                   "e\x81[\x83W1.png");
-    const ProgramRun named = editor({u"--render"_s, kCp932Good, stage::decodeFileName(pictureBytes)});
+    const ProgramRun named = editor({u"--render"_s, kCp932Good, files::decodeFileName(pictureBytes)});
     EXPECT_EQ(named.exitCode, 0) << named.err.toStdString();
-    const QByteArray picturePath = stage::encodeFileName(folder.path()) + '/' + pictureBytes;
+    const QByteArray picturePath = files::encodeFileName(folder.path()) + '/' + pictureBytes;
     QFile picture;
     const int fd = ::open(picturePath.constData(), O_RDONLY);
     ASSERT_GE(fd, 0);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace stagetools {
+namespace pictures {
 
 /// Side of a tile in pixels, as in the program's tile sheet.
 inline constexpr int kTileSide = 20;
@@ -22,4 +22,4 @@ using TilePixels = std::array<std::uint32_t, kTileSide * kTileSide>;
 /// thumbnail's time.
 std::span<const TilePixels> tilePixels();
 
-} // namespace stagetools
+} // namespace pictures

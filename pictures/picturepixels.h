@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-namespace resources {
+namespace pictures {
 
 /// A picture's pixels, row by row from the top, each 0xAARRGGBB.
 struct PicturePixels {
@@ -27,4 +27,4 @@ std::span<const PicturePixels> windowIconPixels();
 /// The logo under the palette, from images/logo.png.
 const PicturePixels &logoPixels();
 
-} // namespace resources
+} // namespace pictures

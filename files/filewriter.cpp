@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "stage/filewriter.h"
+#include "files/filewriter.h"
 
 #include <fcntl.h>
 #ifdef __linux__

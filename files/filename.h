@@ -19,7 +19,7 @@
 // a name: give them only names without such stand-ins, or use the system
 // calls with encodeFileName().
 
-namespace stage {
+namespace files {
 
 /// The bytes the system knows `path` by: UTF-8, with each stand-in U+DC80
 /// to U+DCFF made its byte again. decodeFileName() inverts it exactly.
@@ -50,4 +50,4 @@ QString resolvedPath(const QString &path, const QString &folder);
 /// shows as U+FFFD. A name of valid UTF-8 shows as it is.
 QString displayFileName(const QString &path);
 
-} // namespace stage
+} // namespace files

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "stage/filename.h"
+#include "files/filename.h"
 
-#include "stage/cp932.h"
+#include "files/cp932.h"
 
 #include <QStringList>
 
 #include <algorithm>
 #include <cstdlib>
 
-namespace stage {
+namespace files {
 
 namespace {
 
@@ -173,4 +173,4 @@ QString displayFileName(const QString &path)
     return parts.join(QLatin1Char('/'));
 }
 
-} // namespace stage
+} // namespace files

@@ -8,7 +8,7 @@
 // digits make a stage, but every other character shows in error messages,
 // so it must come out as the user would read it.
 
-namespace stage {
+namespace files {
 
 /// Whether the Qt at hand has a CP932 decoder. Without one, decodeCp932()
 /// still decodes ASCII, so stages load, but every other character becomes
@@ -26,4 +26,4 @@ QString decodeCp932(QByteArrayView bytes);
 /// a CP932 decoder when it knows none by that name.
 QString decodeCp932(QByteArrayView bytes, const char *decoderName);
 
-} // namespace stage
+} // namespace files

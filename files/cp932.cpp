@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "stage/cp932.h"
+#include "files/cp932.h"
 
 #include <QStringDecoder>
 #include <QVarLengthArray>
 
-namespace stage {
+namespace files {
 
 namespace {
 
@@ -81,4 +81,4 @@ QString decodeCp932(QByteArrayView bytes, const char *decoderName)
     return text;
 }
 
-} // namespace stage
+} // namespace files
