@@ -7,8 +7,9 @@
 #include <QStringList>
 
 // The stage commands that need no window and no display: checking stage
-// files and writing a stage's picture. They read with the editor's own
-// reader, so they accept and refuse exactly what 開く(O) does.
+// files, writing a stage's picture and printing it as text. They read with
+// the editor's own reader, so they accept and refuse exactly what 開く(O)
+// does.
 
 namespace stagetools {
 
