@@ -46,12 +46,7 @@ git init -q
 git config user.name "Stage Maker"
 git config user.email maker@example.org
 while IFS= read -r line; do
-    if run_line "$repo" "$work/shims" "$line" >"$work/out" 2>&1; then
-        echo "ok: $line"
-    else
-        sed 's/^/  /' "$work/out"
-        fail "$line"
-    fi
+    run_and_report "$repo" "$work/shims" "$line"
 done <"$work/commands"
 cp "$source_dir/docs/example-stage.st2" "$repo/ice01.st2"
 git add .gitattributes ice01.st2 && git commit -q -m "The first stage" || fail "the first commit"

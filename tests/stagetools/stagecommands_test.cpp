@@ -563,49 +563,26 @@ TEST_F(StageCommands, RolesWithABadFileExitWithStatus1)
 // Every line's FILE is the name exactly as given, whatever its bytes, for a
 // build script, a text editor's jump to the error and `ls`; inside the
 // message, the name shows decoded, as the error box shows it.
-struct NamesCase {
-    const char *name;
-    QStringList arguments;
-    QString err;
-};
-
-void PrintTo(const NamesCase &row, std::ostream *out)
+TEST_F(StageCommands, EveryLineStartsWithTheNameAsGiven)
 {
-    *out << row.name;
+    const QString picture = stage::decodeFileName("nowhere/\x83X\x83"
+                                                  "e\x81[\x83W1.png");
+    const std::pair<QStringList, QString> runs[] = {
+        {{u"--roles"_s, kCp932NoStart},
+         kCp932NoStart + u": warning: GO!チップがありません (開始位置がありません)\n"_s},
+        {{u"--render"_s, kCp932Broken, u"out.png"_s},
+         kCp932Broken + u":1:100: 'x' は整数ではありません.\n"_s},
+        {{u"--render"_s, kCp932Good, picture},
+         picture + u": ファイル nowhere/ステージ1.png を作成できません. (フォルダーがありません)\n"_s},
+        {{u"--text"_s, kStrayBytes}, kStrayBytes + u":1:100: 'x' は整数ではありません.\n"_s},
+    };
+    for (const auto &[arguments, err] : runs) {
+        SCOPED_TRACE(stage::displayFileName(arguments.join(u' ')).toStdString());
+        const ProgramRun run = editor(arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.err, err);
+    }
 }
-
-class NamesAsGiven : public StageCommands, public testing::WithParamInterface<NamesCase>
-{
-};
-
-TEST_P(NamesAsGiven, LeadEveryLine)
-{
-    const NamesCase &row = GetParam();
-    const ProgramRun run = editor(row.arguments);
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.err, row.err);
-}
-
-const QString kCp932Picture = stage::decodeFileName("nowhere/\x83X\x83"
-                                                    "e\x81[\x83W1.png");
-
-INSTANTIATE_TEST_SUITE_P(
-    Commands, NamesAsGiven,
-    testing::Values(
-        NamesCase{"RolesWarning",
-                  {u"--roles"_s, kCp932NoStart},
-                  kCp932NoStart + u": warning: GO!チップがありません (開始位置がありません)\n"_s},
-        NamesCase{"RenderOfABadFile",
-                  {u"--render"_s, kCp932Broken, u"out.png"_s},
-                  kCp932Broken + u":1:100: 'x' は整数ではありません.\n"_s},
-        NamesCase{"RenderIntoAMissingFolder",
-                  {u"--render"_s, kCp932Good, kCp932Picture},
-                  kCp932Picture
-                      + u": ファイル nowhere/ステージ1.png を作成できません. (フォルダーがありません)\n"_s},
-        NamesCase{"TextOfABadFile",
-                  {u"--text"_s, kStrayBytes},
-                  kStrayBytes + u":1:100: 'x' は整数ではありません.\n"_s}),
-    [](const testing::TestParamInfo<NamesCase> &info) { return std::string(info.param.name); });
 
 // --render --------------------------------------------------------------------
 
@@ -780,43 +757,29 @@ const char *const kTextRows = "4444444444444444444444\n"
                               "4333333333333333333334\n"
                               "4444444444444444444444\n";
 
-struct TextCase {
-    const char *name;
-    /// What follows the map in the file.
-    QByteArray afterMap;
-    /// The last line printed, the best score, as UTF-8.
-    QByteArray lastLine;
-};
-
-void PrintTo(const TextCase &row, std::ostream *out)
+TEST_F(StageCommands, TextIsTheRowsAndTheBestScore)
 {
-    *out << row.name;
-}
-
-class TextTable : public StageCommands, public testing::WithParamInterface<TextCase>
-{
-};
-
-TEST_P(TextTable, PrintsTheRowsAndTheBestScore)
-{
-    const TextCase &row = GetParam();
     const QByteArray map = stagetest::readBytes(folder.filePath(u"spring-no-drop.st2"_s)).first(484);
-    ASSERT_NO_FATAL_FAILURE(write("text.st2", map + row.afterMap));
-    const ProgramRun run = editor({u"--text"_s, u"text.st2"_s});
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.err, QString());
-    EXPECT_EQ(run.outBytes, QByteArray(kTextRows) + row.lastLine + '\n');
+    // What follows the map in the file, and the last line printed, the best
+    // score, in UTF-8.
+    const std::pair<QByteArray, QByteArray> stages[] = {
+        {"0\r\n", "0"},
+        {"7\r\n", "7"},
+        {"3\n", "3"},
+        {"", ""},
+        // Decoded from CP932 as the cells are; only the first line counts.
+        {"12 \x82\x4f\r\nsecond line\r\n", "12 \xef\xbc\x90"},
+    };
+    for (const auto &[afterMap, lastLine] : stages) {
+        SCOPED_TRACE(afterMap.toStdString());
+        ASSERT_NO_FATAL_FAILURE(write("text.st2", map + afterMap));
+        const ProgramRun run = editor({u"--text"_s, u"text.st2"_s});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, QString());
+        EXPECT_EQ(run.outBytes, QByteArray(kTextRows) + lastLine + '\n');
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Stages, TextTable,
-    testing::Values(TextCase{"AsSaved", "0\r\n", "0"}, TextCase{"BestScoreSeven", "7\r\n", "7"},
-                    TextCase{"LfOnly", "3\n", "3"}, TextCase{"NoBestScore", "", ""},
-                    // Decoded from CP932 as the cells are; only the first
-                    // line counts.
-                    TextCase{"TextAfterTheCells", "12 \x82\x4f\r\nsecond line\r\n", "12 \xef\xbc\x90"}),
-    [](const testing::TestParamInfo<TextCase> &info) { return std::string(info.param.name); });
 
 // What git needs of a text conversion: a file that is no stage is no
 // reason to give up the whole diff. --check's message on standard error,
