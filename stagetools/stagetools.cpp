@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
@@ -85,8 +86,14 @@ int copyToStandardOutput(const QString &path)
     } catch (const stage::StageError &) {
         return 0;
     }
+    // Only the bytes it holds now: standard output may be the file itself,
+    // appended to, which would otherwise never end.
     constexpr qint64 kChunk = 64 * 1024;
-    for (QByteArray chunk = file.read(kChunk); !chunk.isEmpty(); chunk = file.read(kChunk)) {
+    for (qint64 left = file.size(); left > 0;) {
+        const QByteArray chunk = file.read(std::min(left, kChunk));
+        if (chunk.isEmpty())
+            break;
+        left -= chunk.size();
         if (const int error = stage::writeAll(STDOUT_FILENO, chunk); error != 0)
             return error;
     }

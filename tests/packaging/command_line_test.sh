@@ -85,5 +85,14 @@ else
     echo "FAIL (--text): ends with '$text', not '0000000000000000000000/0/'; no stage gave '$broken' and $status"
     failures=$((failures + 1))
 fi
+# Appended to itself, the file is copied as it was when opened, once.
+timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" --text "$work/t.st2" \
+    >>"$work/t.st2" 2>/dev/null </dev/null
+if [ "$(cat "$work/t.st2")" = "$(printf 'not a stage\nnot a stage')" ]; then
+    echo "ok (--text appended to its own file): copied once"
+else
+    echo "FAIL (--text appended to its own file): $(head -c 100 "$work/t.st2")"
+    failures=$((failures + 1))
+fi
 
 [ "$failures" -eq 0 ]
