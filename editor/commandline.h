@@ -15,8 +15,8 @@ struct CommandLine {
     QString output;
     /// A stage to open once the window is up; absolute, or empty for none.
     QString stageFile;
-    /// Set for --check and --render, which stagetools::runStageTool() runs
-    /// in place of the editor.
+    /// Set for --check (--roles and --strict alone too), --render and
+    /// --text, which stagetools::runStageTool() runs in place of the editor.
     bool stageTool = false;
     /// Qt's own options among the arguments (-style fusion, -session ID,
     /// -reverse...), each with its value, for QApplication.
@@ -46,8 +46,8 @@ QStringList decodedArguments(int argc, const char *const argv[]);
 /// `--help` and `--version`, among Qt's own options, which are set aside
 /// for QApplication. A relative FILE is taken from `currentFolder`, and
 /// its folder resolved as the system resolves it (files::resolvedPath()).
-/// --help (-h) anywhere before "--" shows the help, after --check or
-/// --render too; otherwise those two are left to stagetools::runStageTool().
+/// --help (-h) anywhere before "--" shows the help, after --check, --render
+/// or --text too; otherwise those are left to stagetools::runStageTool().
 /// A usage error names the argument as it was typed.
 /// Needs no application object and no display.
 CommandLine parseCommandLine(const QStringList &arguments, const QString &currentFolder);

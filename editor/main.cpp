@@ -53,7 +53,8 @@ bool namesItsDisplay(const QStringList &qtOptions)
 
 int main(int argc, char *argv[])
 {
-    // Help, the version, usage errors, --check and --render need no display.
+    // Help, the version, usage errors, --check, --render and --text need no
+    // display.
     // Names as the system gives them, whatever their bytes: a stage
     // unpacked from a Japanese Windows archive keeps its CP932 name.
     const QStringList arguments = decodedArguments(argc, argv);

@@ -83,7 +83,7 @@ QByteArray normaliseLines(QByteArrayView bytes)
     return text;
 }
 
-QByteArray loadStageText(const QString &path)
+void openStageFileForReading(const QString &path, QFile &file)
 {
     // Non-blocking, because opening a named pipe for reading otherwise waits
     // until something opens it for writing, which may be never. What was
@@ -102,25 +102,32 @@ QByteArray loadStageText(const QString &path)
         ::close(fd);
         throwCannotOpen(path);
     }
-    QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throwCannotOpen(path);
     }
+}
+
+QByteArray loadStageText(const QString &path)
+{
+    QFile file;
+    openStageFileForReading(path, file);
     const QByteArray head = file.read(kLoadLimit);
     if (file.error() != QFileDevice::NoError)
         throwCannotOpen(path);
     return normaliseLines(head);
 }
 
-Grid readStage(const QString &path)
+Grid readStage(const QString &path, QString *bestScore)
 {
     Grid grid{};
-    parseStageText(loadStageText(path), grid);
+    const QString score = parseStageText(loadStageText(path), grid);
+    if (bestScore)
+        *bestScore = score;
     return grid;
 }
 
-void parseStageText(QByteArrayView text, Grid &grid)
+QString parseStageText(QByteArrayView text, Grid &grid)
 {
     // Only the first kCellCount characters matter; two bytes per character
     // at the most, and a little more so a character split at the end of the
@@ -138,6 +145,15 @@ void parseStageText(QByteArrayView text, Grid &grid)
         parsed[k % kStageSize][k / kStageSize] = ch.unicode() - u'0';
     }
     grid = parsed;
+
+    // Every cell was one ASCII digit, one byte: the score starts at byte
+    // kCellCount. A line end is CR, which no CP932 character holds.
+    QByteArrayView score = text.sliced(kCellCount);
+    const qsizetype lineEnd = score.indexOf('\r');
+    if (lineEnd >= 0)
+        score = score.first(lineEnd);
+    return files::decodeCp932(score.first(std::min<qsizetype>(score.size(), 2 * kBestScoreLimit + 2)))
+        .left(kBestScoreLimit);
 }
 
 } // namespace stage

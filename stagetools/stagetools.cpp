@@ -9,11 +9,13 @@
 #include "stagetools/pngfile.h"
 #include "stagetools/stagepicture.h"
 
+#include <QFile>
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 
 namespace stagetools {
@@ -25,16 +27,22 @@ const QString kRender = QStringLiteral("--render");
 const QString kSize = QStringLiteral("--size");
 const QString kRoles = QStringLiteral("--roles");
 const QString kStrict = QStringLiteral("--strict");
+const QString kText = QStringLiteral("--text");
 
+/// Prints a line on standard error. A file's name at its start is the name
+/// as given, whose bytes that are no UTF-8 the program carries as
+/// stand-ins (see files/filename.h): they go out as those very bytes, so
+/// that the line names the file as the command line did; the rest is UTF-8.
 void printError(const QString &line)
 {
-    std::fputs(line.toUtf8().append('\n').constData(), stderr);
+    std::fputs(files::encodeFileName(line).append('\n').constData(), stderr);
 }
 
 QString toolUsage()
 {
     return QStringLiteral("Usage: varnhlot3 --check [--roles] [--strict] [--] FILE...\n"
-                          "       varnhlot3 --render [--size PIXELS] [--] FILE OUT.png\n");
+                          "       varnhlot3 --render [--size PIXELS] [--] FILE OUT.png\n"
+                          "       varnhlot3 --text [--] FILE\n");
 }
 
 int usageError(const QString &why)
@@ -44,7 +52,124 @@ int usageError(const QString &why)
     return 2;
 }
 
-/// Why the system refused or failed a write, as the command line adds it.
+/// Why a write was refused, as the command line adds it.
+QString writeFailureReason(const stage::FileWriteError &error)
+{
+    switch (error.cause()) {
+    case stage::FileWriteError::Cause::NotARegularFile: return QStringLiteral("通常のファイルではありません");
+    case stage::FileWriteError::Cause::KeptFile: return QStringLiteral("読み込むステージと同じファイルです");
+    case stage::FileWriteError::Cause::System:
+    case stage::FileWriteError::Cause::Written: break;
+    }
+    return systemReason(error.systemError());
+}
+
+/// The stage as lines of text: each row's codes left to right, row 0
+/// first, then the best score; every line ends in LF.
+QByteArray stageText(const stage::Grid &grid, const QString &bestScore)
+{
+    // The digits the editor saves, one row a line.
+    const QByteArray digits = stage::stageLine(grid);
+    QByteArray text;
+    text.reserve(stage::kCellCount + stage::kStageSize + bestScore.size() + 1);
+    for (int r = 0; r < stage::kStageSize; ++r)
+        text.append(digits.sliced(r * stage::kStageSize, stage::kStageSize)).append('\n');
+    return text.append(bestScore.toUtf8()).append('\n');
+}
+
+/// Writes `bytes` to standard output through the one writer, never into
+/// `keep`. Returns the line that says why it failed, or nothing.
+QString writeToStandardOutput(QByteArrayView bytes, const QString &keep = {})
+{
+    stage::FileWriteOptions options;
+    options.keep = keep;
+    try {
+        stage::writeStream(STDOUT_FILENO, QStringLiteral("-"), bytes, options);
+    } catch (const stage::FileWriteError &error) {
+        return QStringLiteral("-: 標準出力に書き込めません. (") + writeFailureReason(error)
+            + QLatin1Char(')');
+    }
+    return {};
+}
+
+/// Copies the file at `path` to standard output as it is, where the reader
+/// may open it (a regular file). Returns what writeToStandardOutput() does.
+QString copyToStandardOutput(const QString &path)
+{
+    QFile file;
+    try {
+        stage::openStageFileForReading(path, file);
+    } catch (const stage::StageError &) {
+        return {};
+    }
+    // Only the bytes it holds now: standard output may be the file itself,
+    // appended to, which would otherwise never end.
+    constexpr qint64 kChunk = 64 * 1024;
+    for (qint64 left = file.size(); left > 0;) {
+        const QByteArray chunk = file.read(std::min(left, kChunk));
+        if (chunk.isEmpty())
+            break;
+        left -= chunk.size();
+        if (const QString failure = writeToStandardOutput(chunk); !failure.isEmpty())
+            return failure;
+    }
+    return {};
+}
+
+/// Runs --text for `file`: see stageToolHelp().
+int printStageText(const QString &file)
+{
+    QString bestScore;
+    const StageRead read = readStageFile(file, &bestScore);
+    QString failure;
+    if (read.problem.isEmpty()) {
+        failure = writeToStandardOutput(stageText(read.grid, bestScore));
+    } else {
+        // For git, which gives up the whole diff when a text conversion
+        // fails: the reason for the user, the file's bytes for the diff.
+        printError(read.problem);
+        failure = copyToStandardOutput(file);
+    }
+    if (!failure.isEmpty()) {
+        printError(failure);
+        return 1;
+    }
+    return 0;
+}
+
+/// Runs --check for `files`, with --roles' warnings when `roles` is set.
+/// Returns the exit status.
+int checkStageFiles(const QStringList &files, bool roles, bool strict)
+{
+    int status = 0;
+    for (const QString &file : files) {
+        const StageRead read = readStageFile(file);
+        if (!read.problem.isEmpty()) {
+            printError(read.problem);
+            status = 1;
+            continue;
+        }
+        if (!roles)
+            continue;
+        const QStringList warnings = stage::roleWarnings(read.grid);
+        for (const QString &warning : warnings)
+            printError(file + QStringLiteral(": warning: ") + warning);
+        if (strict && !warnings.isEmpty())
+            status = 1;
+    }
+    return status;
+}
+
+/// "N was given" or "N were given", for a usage error.
+QString countGiven(qsizetype count)
+{
+    return QStringLiteral("%1 %2 given")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+}
+
+} // namespace
+
 QString systemReason(int error)
 {
     switch (error) {
@@ -60,30 +185,62 @@ QString systemReason(int error)
     case ENAMETOOLONG: return QStringLiteral("ファイル名が長すぎます");
     case ELOOP: return QStringLiteral("シンボリックリンクが多すぎます");
     case EPIPE: return QStringLiteral("読み手がいません");
-    default: return QString::fromLocal8Bit(std::strerror(error));
+    case EBADF: return QStringLiteral("ファイルを書き込み用に開けていません");
+    case EBUSY: return QStringLiteral("ファイルまたは装置が使用中です");
+    case ETXTBSY: return QStringLiteral("実行中のプログラムのファイルです");
+    case EXDEV: return QStringLiteral("別のファイルシステムへは移せません");
+    case EMLINK: return QStringLiteral("リンクが多すぎます");
+    case EINVAL: return QStringLiteral("この操作はこのファイルにはできません");
+    case EISDIR: return QStringLiteral("フォルダーです");
+    case ENOTEMPTY: return QStringLiteral("フォルダーが空ではありません");
+    case EEXIST: return QStringLiteral("同じ名前のファイルがすでにあります");
+    case EAGAIN: return QStringLiteral("一時的に使えません。もう一度試してください");
+    case EINTR: return QStringLiteral("操作が中断されました");
+    case EOVERFLOW: return QStringLiteral("ファイルの大きさや位置が扱える範囲を超えています");
+    case ERANGE: return QStringLiteral("値が扱える範囲を超えています");
+    case E2BIG: return QStringLiteral("属性が大きすぎます");
+    case ENXIO: return QStringLiteral("装置が見つかりません");
+    case ENODEV: return QStringLiteral("この装置には書き込めません");
+    case ESPIPE: return QStringLiteral("位置を移せないファイルです");
+    case EMFILE: return QStringLiteral("このプログラムが開いているファイルが多すぎます");
+    case ENFILE: return QStringLiteral("システム全体で開いているファイルが多すぎます");
+    case ENOMEM: return QStringLiteral("メモリーが足りません");
+    case ENOTSUP: return QStringLiteral("このファイルシステムではできない操作です");
+    case ENOSYS: return QStringLiteral("この操作はシステムにありません");
+    case ENOLCK: return QStringLiteral("ロックが足りません");
+    case EDEADLK: return QStringLiteral("ロックの待ち合いになります");
+    case ESTALE: return QStringLiteral("ネットワーク上のファイルが古くなっています");
+    case ETIMEDOUT: return QStringLiteral("時間切れです");
+    case ENOTCONN:
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ESHUTDOWN:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENOLINK:
+    case ECOMM:
+    case EREMOTEIO: return QStringLiteral("ファイルのあるところにつながりません");
+    case EUCLEAN:
+    case EBADMSG: return QStringLiteral("ファイルシステムが壊れています");
+    case ENOKEY:
+    case EKEYEXPIRED:
+    case EKEYREVOKED:
+    case EKEYREJECTED: return QStringLiteral("暗号化されたフォルダーの鍵がありません");
+    case ECANCELED: return QStringLiteral("操作が取り消されました");
+    case EILSEQ: return QStringLiteral("ファイル名に使えない文字があります");
+    case EFAULT: return QStringLiteral("プログラムの誤りです");
+    default: return QStringLiteral("システムのエラー番号 %1 です").arg(error);
     }
 }
 
-/// Why a write was refused, as the command line adds it.
-QString writeFailureReason(const stage::FileWriteError &error)
-{
-    switch (error.cause()) {
-    case stage::FileWriteError::Cause::NotARegularFile: return QStringLiteral("通常のファイルではありません");
-    case stage::FileWriteError::Cause::KeptFile: return QStringLiteral("読み込むステージと同じファイルです");
-    case stage::FileWriteError::Cause::System:
-    case stage::FileWriteError::Cause::Written: break;
-    }
-    return systemReason(error.systemError());
-}
-
-} // namespace
-
-StageRead readStageFile(const QString &path)
+StageRead readStageFile(const QString &path, QString *bestScore)
 {
     StageRead read;
     try {
         // The Open command's own reader: the same refusals, the same texts.
-        read.grid = stage::readStage(path);
+        read.grid = stage::readStage(path, bestScore);
     } catch (const std::exception &error) {
         // Where compilers put it, so build scripts and text editors can
         // take the reader to the character.
@@ -91,8 +248,9 @@ StageRead readStageFile(const QString &path)
         const QString where = stageError && stageError->hasPosition()
             ? QStringLiteral(":%1:%2").arg(stageError->line()).arg(stageError->column())
             : QString();
-        read.problem
-            = files::displayFileName(path) + where + QStringLiteral(": ") + stage::errorBoxText(error);
+        // The name as given, for a build script, a text editor or `ls` to
+        // find the file by; the message inside names it for people to read.
+        read.problem = path + where + QStringLiteral(": ") + stage::errorBoxText(error);
     }
     return read;
 }
@@ -104,19 +262,12 @@ QString renderStageFile(const QString &file, const QString &out, int side, Pictu
         return read.problem;
     const QByteArray png = pngFile(stagePicture(read.grid, side),
                                    output == PictureOutput::Thumbnail ? PngPacking::Fast : PngPacking::Small);
-    stage::FileWriteOptions options;
     // The picture must never take the place of the stage it shows, by its
     // name or as standard output sent into it.
+    if (output == PictureOutput::StandardOutput)
+        return writeToStandardOutput(png, file);
+    stage::FileWriteOptions options;
     options.keep = file;
-    if (output == PictureOutput::StandardOutput) {
-        try {
-            stage::writeStream(STDOUT_FILENO, QStringLiteral("-"), png, options);
-        } catch (const stage::FileWriteError &error) {
-            return QStringLiteral("-: 標準出力に書き込めません. (") + writeFailureReason(error)
-                + QLatin1Char(')');
-        }
-        return {};
-    }
     // A thumbnail service's scratch file is read once and thrown away, and
     // the service may hold it open already: written into, not replaced.
     options.sync = output != PictureOutput::Thumbnail;
@@ -124,8 +275,8 @@ QString renderStageFile(const QString &file, const QString &out, int side, Pictu
     try {
         stage::writeFile(out, png, options);
     } catch (const stage::FileWriteError &error) {
-        return files::displayFileName(out) + QStringLiteral(": ") + stage::errorBoxText(error)
-            + QStringLiteral(" (") + writeFailureReason(error) + QLatin1Char(')');
+        return out + QStringLiteral(": ") + stage::errorBoxText(error) + QStringLiteral(" (")
+            + writeFailureReason(error) + QLatin1Char(')');
     }
     return {};
 }
@@ -135,7 +286,9 @@ bool isStageToolCommand(const QStringList &arguments)
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--"))
             return false;
-        if (arguments[i] == kCheck || arguments[i] == kRender)
+        // --roles and --strict alone mean --check.
+        if (arguments[i] == kCheck || arguments[i] == kRender || arguments[i] == kText
+            || arguments[i] == kRoles || arguments[i] == kStrict)
             return true;
     }
     return false;
@@ -147,18 +300,25 @@ QString stageToolHelp()
                           "Without a window (no display needed):\n"
                           "  --check FILE...        Check stage files; print why each bad one cannot be\n"
                           "                         opened, as FILE:1:COLUMN: MESSAGE for a bad character\n"
-                          "                         (COLUMN from 1) or FILE: MESSAGE. Exit status 1 if\n"
-                          "                         any is bad, else 0.\n"
+                          "                         (COLUMN from 1) or FILE: MESSAGE, FILE as given.\n"
+                          "                         Exit status 1 if any is bad, else 0.\n"
                           "    --roles              Also warn, as FILE: warning: MESSAGE, of what the\n"
                           "                         game cannot play: no GO!チップ or more than one; no\n"
                           "                         stove, or only unlit stoves and no kerosene; a spring\n"
                           "                         and no drop point. Warnings alone leave the exit\n"
-                          "                         status 0.\n"
+                          "                         status 0. Means --check when given alone.\n"
                           "    --strict             As --roles, and exit status 1 on any warning.\n"
                           "  --render FILE OUT.png  Write the stage's map as a PNG picture, 440 x 440 or\n"
                           "    [--size PIXELS]      PIXELS square (1 to 2200). OUT.png - writes it to\n"
                           "                         standard output; put -- before a file named -.\n"
-                          "                         FILE itself is never replaced.\n");
+                          "                         FILE itself is never replaced.\n"
+                          "  --text FILE            Print the stage as text: 22 lines of 22 chip codes,\n"
+                          "                         row 0 first, then a line with the best score. For\n"
+                          "                         a file that is no stage, print the --check message\n"
+                          "                         on standard error and the file as it is; exit\n"
+                          "                         status 0 either way, as git's textconv needs:\n"
+                          "                           echo '*.st2 diff=st2' >> .gitattributes\n"
+                          "                           git config diff.st2.textconv \"varnhlot3 --text\"\n");
 }
 
 int pictureSide(const QString &text)
@@ -188,9 +348,9 @@ int runStageTool(const QStringList &arguments)
             files.append(argument);
         } else if (argument == QLatin1String("--")) {
             optionsEnded = true;
-        } else if (argument == kCheck || argument == kRender) {
+        } else if (argument == kCheck || argument == kRender || argument == kText) {
             if (!mode.isEmpty() && mode != argument)
-                return usageError(QStringLiteral("--check and --render cannot be used together"));
+                return usageError(QStringLiteral("%1 and %2 cannot be used together").arg(mode, argument));
             mode = argument;
         } else if (argument == kRoles || argument == kStrict) {
             roles = true;
@@ -211,38 +371,26 @@ int runStageTool(const QStringList &arguments)
         }
     }
 
+    if (mode.isEmpty() && roles)
+        mode = kCheck;
     if (mode.isEmpty())
-        return usageError(QStringLiteral("--check or --render is missing"));
+        return usageError(QStringLiteral("--check, --render or --text is missing"));
+    if (!sizeText.isNull() && mode != kRender)
+        return usageError(QStringLiteral("--size goes with --render only"));
+    if (roles && mode != kCheck)
+        return usageError(QStringLiteral("%1 goes with --check only").arg(rolesTyped));
     if (mode == kCheck) {
-        if (!sizeText.isNull())
-            return usageError(QStringLiteral("--size goes with --render only"));
         if (files.isEmpty())
             return usageError(QStringLiteral("--check needs at least one FILE"));
-        int status = 0;
-        for (const QString &file : files) {
-            const StageRead read = readStageFile(file);
-            if (!read.problem.isEmpty()) {
-                printError(read.problem);
-                status = 1;
-                continue;
-            }
-            if (!roles)
-                continue;
-            const QStringList warnings = stage::roleWarnings(read.grid);
-            for (const QString &warning : warnings)
-                printError(files::displayFileName(file) + QStringLiteral(": warning: ") + warning);
-            if (strict && !warnings.isEmpty())
-                status = 1;
-        }
-        return status;
+        return checkStageFiles(files, roles, strict);
     }
-
-    if (roles)
-        return usageError(QStringLiteral("%1 goes with --check only").arg(rolesTyped));
+    if (mode == kText) {
+        if (files.size() != 1)
+            return usageError(QStringLiteral("--text needs exactly one FILE, ") + countGiven(files.size()));
+        return printStageText(files.first());
+    }
     if (files.size() != 2)
-        return usageError(QStringLiteral("--render needs FILE and OUT.png, %1 %2 given")
-                              .arg(files.size())
-                              .arg(files.size() == 1 ? QStringLiteral("was") : QStringLiteral("were")));
+        return usageError(QStringLiteral("--render needs FILE and OUT.png, ") + countGiven(files.size()));
     int side = kMapSide;
     if (!sizeText.isNull()) {
         side = pictureSide(sizeText);

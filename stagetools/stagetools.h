@@ -7,8 +7,9 @@
 #include <QStringList>
 
 // The stage commands that need no window and no display: checking stage
-// files and writing a stage's picture. They read with the editor's own
-// reader, so they accept and refuse exactly what 開く(O) does.
+// files, writing a stage's picture and printing it as text. They read with
+// the editor's own reader, so they accept and refuse exactly what 開く(O)
+// does.
 
 namespace stagetools {
 
@@ -18,13 +19,16 @@ struct StageRead {
     /// Empty when the file was read; otherwise the message the editor's
     /// error box shows, with its final ".", after "FILE:LINE:COLUMN: " for a
     /// bad character or "FILE: " where there is no position. FILE is the
-    /// name as displayFileName() shows it.
+    /// path as given, stand-ins for raw bytes and all (see
+    /// files/filename.h); the message names it as displayFileName() shows it.
     QString problem;
 };
 
-/// Reads the stage at `path`. Never blocks: a folder, named pipe, socket or
-/// device is refused at once, and only the head of a huge file is read.
-StageRead readStageFile(const QString &path);
+/// Reads the stage at `path`, and its best score into `bestScore` when one
+/// is given (see stage::parseStageText()). Never blocks: a folder, named
+/// pipe, socket or device is refused at once, and only the head of a huge
+/// file is read.
+StageRead readStageFile(const QString &path, QString *bestScore = nullptr);
 
 /// What a picture is written for.
 enum class PictureOutput {
@@ -50,17 +54,25 @@ enum class PictureOutput {
 QString renderStageFile(const QString &file, const QString &out, int side,
                         PictureOutput output = PictureOutput::File);
 
-/// True when the command line (the program's name first) asks for --check
-/// or --render, which run instead of the editor.
+/// True when the command line (the program's name first) asks, before any
+/// "--", for --check, --render or --text, or for --roles or --strict, which
+/// mean --check on their own: commands that run instead of the editor.
 bool isStageToolCommand(const QStringList &arguments);
 
-/// The lines --help adds for --check and --render.
+/// The lines --help adds for --check, --render and --text.
 QString stageToolHelp();
 
-/// Runs --check or --render as the command line asks, printing problems on
-/// standard error. Returns the exit status: 0 when all is well, 1 when a
-/// file is bad or the picture cannot be written, 2 for a usage error.
+/// Runs --check, --render or --text as the command line asks, printing
+/// problems on standard error, each line led by the file's name as given.
+/// Returns the exit status: 0 when all is well, 1 when a file is bad or the
+/// picture or text cannot be written, 2 for a usage error. --text exits 0
+/// for a file that is no stage, printing the file as it is.
 int runStageTool(const QStringList &arguments);
+
+/// Why the system refused or failed a write (an errno), in Japanese, as the
+/// command line adds it to a message; an errno without its own words is
+/// named by its number.
+QString systemReason(int error);
 
 /// Parses a picture size: a whole number from 1 to kMaxPictureSide, or 0.
 int pictureSide(const QString &text);

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # --help, --version and a wrong option answer without a display: printed on
 # the right stream, with the right exit code, and no window attempted; Qt's
-# own options change none of that. --render - writes a PNG to standard output.
+# own options change none of that. --render - writes a PNG to standard output,
+# --text the stage's rows.
 #   command_line_test.sh PATH/TO/varnhlot3
 set -u
 bin=$1
@@ -55,6 +56,10 @@ check "help among Qt's options" 0 out "Usage: varnhlot3 [options] [--] [FILE]" -
 check "version among Qt's options" 0 out "varnhlot3 3.0" -platform xcb --version
 check "Qt's option without its value" 2 err "varnhlot3: option '-style' needs a value" some.st2 -style
 check "unknown option among Qt's" 2 err "varnhlot3: Unknown option '--frobnicate'." -reverse --frobnicate
+# --roles and --strict alone mean --check.
+check "--strict alone checks" 1 err "missing.st2: ファイル missing.st2 は開けません." --strict missing.st2
+check "--roles alone checks" 1 err "missing.st2: ファイル missing.st2 は開けません." --roles missing.st2
+check "help after --text" 0 out "Usage: varnhlot3 [options] [--] [FILE]" --text a.st2 --help
 
 # --render - writes the picture to standard output, for a pipe.
 printf '%0484d0\r\n' 0 >"$work/s.st2"
@@ -66,5 +71,28 @@ case $kind in
     failures=$((failures + 1))
     ;;
 esac
+
+# --text: row 0 first, then the best score, and a file that is no stage as
+# it is, still with exit status 0.
+check "--text of a stage" 0 out "0000000000000000000000" --text "$work/s.st2"
+printf 'not a stage\n' >"$work/t.st2"
+text=$(timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" --text "$work/s.st2" </dev/null | tail -n 2 | tr '\n' /)
+broken=$(timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" --text "$work/t.st2" 2>/dev/null </dev/null)
+status=$?
+if [ "$text" = "0000000000000000000000/0/" ] && [ "$broken" = "not a stage" ] && [ "$status" -eq 0 ]; then
+    echo "ok (--text): the last rows and the best score; a file that is no stage as it is"
+else
+    echo "FAIL (--text): ends with '$text', not '0000000000000000000000/0/'; no stage gave '$broken' and $status"
+    failures=$((failures + 1))
+fi
+# Appended to itself, the file is copied as it was when opened, once.
+timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" --text "$work/t.st2" \
+    >>"$work/t.st2" 2>/dev/null </dev/null
+if [ "$(cat "$work/t.st2")" = "$(printf 'not a stage\nnot a stage')" ]; then
+    echo "ok (--text appended to its own file): copied once"
+else
+    echo "FAIL (--text appended to its own file): $(head -c 100 "$work/t.st2")"
+    failures=$((failures + 1))
+fi
 
 [ "$failures" -eq 0 ]

@@ -60,3 +60,14 @@ make_shims() {
 run_line() {
     (cd "$1" && PATH="$2:$PATH" bash -c "$3")
 }
+
+# run_and_report DIR SHIMS LINE: run_line, then "ok: LINE", or what it printed
+# and fail() (which the test defines) with LINE. Uses the test's `work`.
+run_and_report() {
+    if run_line "$1" "$2" "$3" >"$work/out" 2>&1; then
+        echo "ok: $3"
+    else
+        sed 's/^/  /' "$work/out"
+        fail "$3"
+    fi
+}

@@ -44,12 +44,7 @@ printf '%s\n' "$section" | readme_spans >"$work/spans"
 grep -E '^sudo apt-get install ' "$work/spans" >"$work/installs"
 [ -s "$work/installs" ] || fail "no 'sudo apt-get install' under 'When something is missing'"
 while IFS= read -r line; do
-    if run_line "$work" "$work/shims" "$line" >"$work/out" 2>&1; then
-        echo "ok: $line"
-    else
-        sed 's/^/  /' "$work/out"
-        fail "$line"
-    fi
+    run_and_report "$work" "$work/shims" "$line"
 done <"$work/installs"
 
 xvfb_line=$(grep -E '^Xvfb ' "$work/spans" | head -n 1)

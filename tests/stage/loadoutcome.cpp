@@ -9,7 +9,7 @@ LoadOutcome LoadOutcome::ofFile(const QString &path, const stage::Grid &start)
     LoadOutcome outcome;
     outcome.grid = start;
     try {
-        stage::parseStageText(stage::loadStageText(path), outcome.grid);
+        outcome.bestScore = stage::parseStageText(stage::loadStageText(path), outcome.grid);
         outcome.ok = true;
     } catch (const stage::StageError &error) {
         outcome.message = error.message();
@@ -24,7 +24,7 @@ LoadOutcome LoadOutcome::ofText(QByteArrayView text, const stage::Grid &start)
     LoadOutcome outcome;
     outcome.grid = start;
     try {
-        stage::parseStageText(text, outcome.grid);
+        outcome.bestScore = stage::parseStageText(text, outcome.grid);
         outcome.ok = true;
     } catch (const stage::StageError &error) {
         outcome.message = error.message();
@@ -36,7 +36,8 @@ LoadOutcome LoadOutcome::ofText(QByteArrayView text, const stage::Grid &start)
 
 void PrintTo(const LoadOutcome &outcome, std::ostream *out)
 {
-    *out << (outcome.ok ? "read" : "failed: ") << outcome.message.toStdString() << "\n";
+    *out << (outcome.ok ? "read, best score '" + outcome.bestScore.toStdString() + "'" : "failed: ")
+         << outcome.message.toStdString() << "\n";
     for (int r = 0; r < stage::kGridSize; ++r) {
         for (int c = 0; c < stage::kGridSize; ++c)
             *out << outcome.grid[c][r] << (c + 1 < stage::kGridSize ? "," : "\n");

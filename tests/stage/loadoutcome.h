@@ -18,6 +18,8 @@ struct LoadOutcome {
     int line = 0;
     int column = 0;
     stage::Grid grid{};
+    /// What the read returned after the cells; empty when it failed.
+    QString bestScore;
 
     /// Loads the file at `path` and parses it into a copy of `start`.
     static LoadOutcome ofFile(const QString &path, const stage::Grid &start);

@@ -95,6 +95,7 @@ Grid acceptedStage()
 struct AcceptedRow {
     const char *name;
     QByteArray afterMap; ///< what follows the 484 map digits in the file
+    QString bestScore;   ///< what the reader makes of its first line
 };
 
 class StageReadAccepts : public testing::TestWithParam<AcceptedRow>
@@ -103,7 +104,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_P(StageReadAccepts, ReadsTheSameMap)
+TEST_P(StageReadAccepts, ReadsTheSameMapAndTheBestScore)
 {
     ASSERT_TRUE(m_dir.isValid());
     const QString file = m_dir.filePath(QStringLiteral("accepted.st2"));
@@ -115,19 +116,33 @@ TEST_P(StageReadAccepts, ReadsTheSameMap)
     for (int i = 0; i < stage::kGridSize; ++i)
         expected[stage::kGridSize - 1][i] = expected[i][stage::kGridSize - 1] = 42;
     EXPECT_TRUE(stagetest::sameGrid(read.grid, expected));
+    EXPECT_EQ(read.bestScore, GetParam().bestScore);
+
+    // The whole reader hands both on.
+    QString bestScore = u"unset"_s;
+    EXPECT_TRUE(stagetest::sameGrid(stage::readStage(file, &bestScore), acceptedStage()));
+    EXPECT_EQ(bestScore, GetParam().bestScore);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, StageReadAccepts,
-    testing::Values(AcceptedRow{"AsWritten", bytes("0\r\n")}, AcceptedRow{"LfOnly", bytes("0\n")},
-                    AcceptedRow{"CrOnly", bytes("0\r")}, AcceptedRow{"NoLineEnd", bytes("0")},
-                    AcceptedRow{"MapOnly", bytes("")}, AcceptedRow{"MapThenLineEnd", bytes("\r\n")},
-                    AcceptedRow{"BestScoreSeven", bytes("7\r\n")},
-                    AcceptedRow{"LongBestScore", bytes("123456\r\n")},
-                    AcceptedRow{"TrailingText", bytes("0 and more text, \x82\x4f \xb1\r\n")},
-                    AcceptedRow{"FurtherLines", bytes("0\r\nsecond line\r\n\r\nthird\n")},
-                    AcceptedRow{"NulAfterMap", bytes("\0garbage\r\n")},
-                    AcceptedRow{"LongTail", repeated("0123456789 x\n", 400)}),
+    testing::Values(AcceptedRow{"AsWritten", bytes("0\r\n"), u"0"_s},
+                    AcceptedRow{"LfOnly", bytes("0\n"), u"0"_s}, AcceptedRow{"CrOnly", bytes("0\r"), u"0"_s},
+                    AcceptedRow{"NoLineEnd", bytes("0"), u"0"_s}, AcceptedRow{"MapOnly", bytes(""), {}},
+                    AcceptedRow{"MapThenLineEnd", bytes("\r\n"), {}},
+                    AcceptedRow{"BestScoreSeven", bytes("7\r\n"), u"7"_s},
+                    AcceptedRow{"LongBestScore", bytes("123456\r\n"), u"123456"_s},
+                    // Decoded as the cells are; a byte that is no character
+                    // is U+FFFD, and a control code stays as it is.
+                    AcceptedRow{"TrailingText", bytes("0 and more text, \x82\x4f \xb1\t\x80\r\n"),
+                                u"0 and more text, ０ ｱ\t\ufffd"_s},
+                    AcceptedRow{"FurtherLines", bytes("0\r\nsecond line\r\n\r\nthird\n"), u"0"_s},
+                    AcceptedRow{"NulAfterMap", bytes("\0garbage\r\n"), {}},
+                    AcceptedRow{"NulInTheScore", bytes("12\0garbage\r\n"), u"12"_s},
+                    AcceptedRow{"LeadByteAtTheLineEnd", bytes("1\x82\r\n"), u"1\ufffd"_s},
+                    AcceptedRow{"LongTail", repeated("0123456789 x\n", 400), u"0123456789 x"_s},
+                    // Cut where the loader's head always holds it.
+                    AcceptedRow{"ScoreCut", repeated("9", 5000), QString(stage::kBestScoreLimit, u'9')}),
     [](const testing::TestParamInfo<AcceptedRow> &info) { return info.param.name; });
 
 // ------------------------------------------------------ files that do not
@@ -586,6 +601,8 @@ INSTANTIATE_TEST_SUITE_P(
                     LargeFileRow{"DoubleByteAcrossTheLimit", straddling("\x82\x4f"), true},
                     LargeFileRow{"NulAcrossTheLimit", straddling(bytes("\r\0")), true},
                     LargeFileRow{"OneLongLineOfDigits", cyclingDigits(9000), true},
+                    LargeFileRow{"LongBestScoreOfDoubleBytes",
+                                 mapDigits(stagetest::randomGrid(43)) + repeated("\x82\x4f", 3000), true},
                     LargeFileRow{"ManyShortLines", repeated("1\n", 5000), false},
                     LargeFileRow{"DoubleByteCharacters", repeated("\x82\x4f", 4000), false},
                     LargeFileRow{"BadCharacterFirst", "x" + cyclingDigits(9000), false}),

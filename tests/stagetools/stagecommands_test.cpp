@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// varnhlot3 --check, varnhlot3 --render and varnhlot3-thumbnailer, each run
+// varnhlot3 --check, --render, --text and varnhlot3-thumbnailer, each run
 // as its own process with no display, against what the editor's window
 // says (its error box) and shows (its map view) for the same files.
 #include "mapviewpicture.h"
@@ -37,6 +37,8 @@ struct ProgramRun {
     bool finished = false;
     int exitCode = -1;
     QString out;
+    /// Decoded as file names are (files::decodeFileName()): a name printed
+    /// as its raw bytes compares equal to the name as the test gave it.
     QString err;
     QByteArray outBytes;
 };
@@ -105,7 +107,7 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments, cons
     err.seek(0);
     run.outBytes = out.readAll();
     run.out = QString::fromUtf8(run.outBytes);
-    run.err = QString::fromUtf8(err.readAll());
+    run.err = files::decodeFileName(err.readAll());
     return run;
 }
 
@@ -137,6 +139,8 @@ const QString kCp932Broken = files::decodeFileName("\x83X\x83"
                                                    "e\x81[\x83W2.st2"); // ステージ2.st2
 const QString kCp932Missing = files::decodeFileName("\x83X\x83"
                                                     "e\x81[\x83W9.st2");
+const QString kCp932NoStart = files::decodeFileName("\x83X\x83"
+                                                    "e\x81[\x83W3.st2"); // ステージ3.st2
 const QString kStrayBytes = files::decodeFileName("\xff\xfe.st2");
 
 /// A folder of stage files, good and bad, made current so that the
@@ -174,6 +178,7 @@ protected:
         writeWithChips("no-stove.st2", {0, 5});
         writeWithChips("unlit-no-kerosene.st2", {0, 1});
         writeWithChips("spring-no-drop.st2", {0, 2, 6});
+        writeNamed(kCp932NoStart, stagetest::readBytes(folder.filePath(u"no-start.st2"_s)));
         m_previousFolder = QDir::currentPath();
         QDir::setCurrent(folder.path());
 
@@ -186,7 +191,7 @@ protected:
         QDir::setCurrent(m_previousFolder);
         // QTemporaryDir removes through Qt's file classes, which cannot reach
         // these names.
-        for (const QString &name : {kCp932Good, kCp932Broken, kStrayBytes})
+        for (const QString &name : {kCp932Good, kCp932Broken, kCp932NoStart, kStrayBytes})
             ::unlink(files::encodeFileName(folder.filePath(name)).constData());
     }
 
@@ -279,10 +284,11 @@ TEST_P(CheckTable, ReportsEachBadFileAsTheErrorBoxDoes)
     ASSERT_TRUE(run.finished) << "still running after 20 s";
     EXPECT_EQ(run.exitCode, row.bad.isEmpty() ? 0 : 1);
     EXPECT_EQ(run.out, QString());
-    // The error box's own text, after the file's name and the position.
+    // The error box's own text, after the file's name as given and the
+    // position.
     QString expected;
     for (const BadFile &bad : row.bad)
-        expected += files::displayFileName(bad.file) + bad.where + u": "_s + errorBoxText(bad.file) + u'\n';
+        expected += bad.file + bad.where + u": "_s + errorBoxText(bad.file) + u'\n';
     EXPECT_EQ(run.err, expected);
     if (!row.exactErr.isEmpty()) {
         EXPECT_EQ(run.err, row.exactErr);
@@ -332,20 +338,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {{u"letter.st2"_s, u":1:100"_s}},
                   {}},
         CheckCase{"DashNameAfterDoubleDash", {u"--"_s, u"-dash.st2"_s}, {}, {}},
-        // Names in CP932 bytes read, and show decoded.
+        // Names in CP932 bytes read; the line starts with those very bytes,
+        // for `ls` and a text editor to find the file by, and the message
+        // names the file decoded, for people.
         CheckCase{"Cp932Name", {kCp932Good}, {}, {}},
         CheckCase{"Cp932NameBroken",
                   {kCp932Broken},
                   {{kCp932Broken, u":1:100"_s}},
-                  u"ステージ2.st2:1:100: 'x' は整数ではありません.\n"_s},
+                  kCp932Broken + u":1:100: 'x' は整数ではありません.\n"_s},
         CheckCase{"Cp932NameMissing",
                   {kCp932Missing},
                   {{kCp932Missing, {}}},
-                  u"ステージ9.st2: ファイル ステージ9.st2 は開けません.\n"_s},
+                  kCp932Missing + u": ファイル ステージ9.st2 は開けません.\n"_s},
         CheckCase{"NeitherUtf8NorCp932",
                   {kStrayBytes},
                   {{kStrayBytes, u":1:100"_s}},
-                  u"\ufffd\ufffd.st2:1:100: 'x' は整数ではありません.\n"_s}),
+                  kStrayBytes + u":1:100: 'x' は整数ではありません.\n"_s}),
     [](const testing::TestParamInfo<CheckCase> &info) { return std::string(info.param.name); });
 
 // Usage errors ----------------------------------------------------------------
@@ -418,7 +426,22 @@ INSTANTIATE_TEST_SUITE_P(
                   u"varnhlot3: --size takes a whole number of pixels from 1 to 2200, not '128px'"_s},
         UsageCase{"SizeMissing",
                   {u"--render"_s, u"good.st2"_s, u"out.png"_s, u"--size"_s},
-                  u"varnhlot3: --size needs a number of pixels"_s}),
+                  u"varnhlot3: --size needs a number of pixels"_s},
+        UsageCase{
+            "TextWithoutFile", {u"--text"_s}, u"varnhlot3: --text needs exactly one FILE, 0 were given"_s},
+        UsageCase{"TextWithTwoFiles",
+                  {u"--text"_s, u"good.st2"_s, u"default.st2"_s},
+                  u"varnhlot3: --text needs exactly one FILE, 2 were given"_s},
+        UsageCase{"TextAndCheck",
+                  {u"--text"_s, u"--check"_s, u"good.st2"_s},
+                  u"varnhlot3: --text and --check cannot be used together"_s},
+        UsageCase{"TextWithSize",
+                  {u"--text"_s, u"good.st2"_s, u"--size=22"_s},
+                  u"varnhlot3: --size goes with --render only"_s},
+        UsageCase{"StrictWithText",
+                  {u"--strict"_s, u"--text"_s, u"good.st2"_s},
+                  u"varnhlot3: --strict goes with --check only"_s},
+        UsageCase{"RolesWithoutFile", {u"--roles"_s}, u"varnhlot3: --check needs at least one FILE"_s}),
     [](const testing::TestParamInfo<UsageCase> &info) { return std::string(info.param.name); });
 
 // --help after a command ------------------------------------------------------
@@ -431,6 +454,8 @@ TEST_F(StageCommands, HelpAfterACommandShowsTheHelp)
         {u"--render"_s, u"good.st2"_s, u"out.png"_s, u"--help"_s},
         // Help is what someone who got the rest wrong asks for.
         {u"--check"_s, u"--frobnicate"_s, u"--help"_s},
+        {u"--text"_s, u"good.st2"_s, u"--help"_s},
+        {u"--strict"_s, u"--help"_s},
     };
     for (const QStringList &arguments : calls) {
         SCOPED_TRACE(arguments.join(u' ').toStdString());
@@ -440,7 +465,8 @@ TEST_F(StageCommands, HelpAfterACommandShowsTheHelp)
         EXPECT_EQ(run.err, QString());
         EXPECT_TRUE(run.out.startsWith(u"Usage: varnhlot3 [options] [--] [FILE]\n"_s))
             << run.out.toStdString();
-        EXPECT_TRUE(run.out.contains(u"--roles"_s) && run.out.contains(u"--strict"_s));
+        EXPECT_TRUE(run.out.contains(u"--roles"_s) && run.out.contains(u"--strict"_s)
+                    && run.out.contains(u"--text"_s));
         EXPECT_FALSE(QFile::exists(folder.filePath(u"out.png"_s)));
     }
     // After "--" it is a file's name like any other.
@@ -469,7 +495,7 @@ class RolesTable : public StageCommands, public testing::WithParamInterface<Role
 
 // Without --roles nothing is said of a readable stage; with it, each warning
 // on its own line and exit status 0; with --strict (alone or with --roles),
-// the same lines and status 1 when there is any.
+// the same lines and status 1 when there is any. Either alone means --check.
 TEST_P(RolesTable, WarnsOnlyWhenAskedAndFailsOnlyWhenStrict)
 {
     const RolesCase &row = GetParam();
@@ -482,15 +508,19 @@ TEST_P(RolesTable, WarnsOnlyWhenAskedAndFailsOnlyWhenStrict)
         QString err;
         int exitCode;
     };
+    const int strictExit = row.warnings.isEmpty() ? 0 : 1;
     const Mode modes[] = {
-        {{}, {}, 0},
+        {{u"--check"_s}, {}, 0},
+        {{u"--check"_s, u"--roles"_s}, warned, 0},
+        {{u"--check"_s, u"--roles"_s, u"--strict"_s}, warned, strictExit},
+        {{u"--check"_s, u"--strict"_s}, warned, strictExit},
         {{u"--roles"_s}, warned, 0},
-        {{u"--roles"_s, u"--strict"_s}, warned, row.warnings.isEmpty() ? 0 : 1},
-        {{u"--strict"_s}, warned, row.warnings.isEmpty() ? 0 : 1},
+        {{u"--strict"_s}, warned, strictExit},
+        {{u"--strict"_s, u"--roles"_s}, warned, strictExit},
     };
     for (const Mode &mode : modes) {
         SCOPED_TRACE(mode.options.join(u' ').toStdString());
-        const ProgramRun run = editor(QStringList{u"--check"_s} + mode.options + QStringList{file});
+        const ProgramRun run = editor(mode.options + QStringList{file});
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.exitCode, mode.exitCode);
         EXPECT_EQ(run.out, QString());
@@ -528,6 +558,30 @@ TEST_F(StageCommands, RolesWithABadFileExitWithStatus1)
     EXPECT_EQ(run.err,
               u"letter.st2:1:100: 'x' は整数ではありません.\n"
               "no-start.st2: warning: GO!チップがありません (開始位置がありません)\n"_s);
+}
+
+// Every line's FILE is the name exactly as given, whatever its bytes, for a
+// build script, a text editor's jump to the error and `ls`; inside the
+// message, the name shows decoded, as the error box shows it.
+TEST_F(StageCommands, EveryLineStartsWithTheNameAsGiven)
+{
+    const QString picture = files::decodeFileName("nowhere/\x83X\x83"
+                                                  "e\x81[\x83W1.png");
+    const std::pair<QStringList, QString> runs[] = {
+        {{u"--roles"_s, kCp932NoStart},
+         kCp932NoStart + u": warning: GO!チップがありません (開始位置がありません)\n"_s},
+        {{u"--render"_s, kCp932Broken, u"out.png"_s},
+         kCp932Broken + u":1:100: 'x' は整数ではありません.\n"_s},
+        {{u"--render"_s, kCp932Good, picture},
+         picture + u": ファイル nowhere/ステージ1.png を作成できません. (フォルダーがありません)\n"_s},
+        {{u"--text"_s, kStrayBytes}, kStrayBytes + u":1:100: 'x' は整数ではありません.\n"_s},
+    };
+    for (const auto &[arguments, err] : runs) {
+        SCOPED_TRACE(files::displayFileName(arguments.join(u' ')).toStdString());
+        const ProgramRun run = editor(arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.err, err);
+    }
 }
 
 // --render --------------------------------------------------------------------
@@ -683,6 +737,100 @@ TEST_F(StageCommands, RenderToStandardOutput)
     ASSERT_TRUE(full.finished);
     EXPECT_EQ(full.exitCode, 1);
     EXPECT_EQ(full.err, u"-: 標準出力に書き込めません. (ディスクに空きがありません)\n"_s);
+}
+
+// --text ----------------------------------------------------------------------
+
+/// The map every --text row below is written with: the default layout with
+/// a GO!チップ, a lit stove and a spring on row 1, so that a row read as a
+/// column shows.
+const char *const kTextRows = "4444444444444444444444\n"
+                              "4026333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4333333333333333333334\n"
+                              "4444444444444444444444\n";
+
+TEST_F(StageCommands, TextIsTheRowsAndTheBestScore)
+{
+    const QByteArray map = stagetest::readBytes(folder.filePath(u"spring-no-drop.st2"_s)).first(484);
+    // What follows the map in the file, and the last line printed, the best
+    // score, in UTF-8.
+    const std::pair<QByteArray, QByteArray> stages[] = {
+        {"0\r\n", "0"},
+        {"7\r\n", "7"},
+        {"3\n", "3"},
+        {"", ""},
+        // Decoded from CP932 as the cells are; only the first line counts.
+        {"12 \x82\x4f\r\nsecond line\r\n", "12 \xef\xbc\x90"},
+    };
+    for (const auto &[afterMap, lastLine] : stages) {
+        SCOPED_TRACE(afterMap.toStdString());
+        ASSERT_NO_FATAL_FAILURE(write("text.st2", map + afterMap));
+        const ProgramRun run = editor({u"--text"_s, u"text.st2"_s});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.err, QString());
+        EXPECT_EQ(run.outBytes, QByteArray(kTextRows) + lastLine + '\n');
+    }
+}
+
+// What git needs of a text conversion: a file that is no stage is no
+// reason to give up the whole diff. --check's message on standard error,
+// the file as it is on standard output, at once and with exit status 0.
+TEST_F(StageCommands, TextOfAFileThatIsNoStageIsTheFileItself)
+{
+    // With whether it is a file that may be copied.
+    for (const auto &[file, copied] :
+         {std::pair{u"letter.st2"_s, true}, std::pair{u"empty.st2"_s, true}, std::pair{u"short.st2"_s, true},
+          std::pair{u"wide.st2"_s, true}, std::pair{kCp932Broken, true}, std::pair{u"missing.st2"_s, false},
+          std::pair{u"fifo.st2"_s, false}, std::pair{u"folder"_s, false}}) {
+        SCOPED_TRACE(files::displayFileName(file).toStdString());
+        const ProgramRun check = editor({u"--check"_s, file});
+        const ProgramRun run = editor({u"--text"_s, file});
+        ASSERT_TRUE(run.finished) << "still running after 20 s";
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_FALSE(run.err.isEmpty());
+        EXPECT_EQ(run.err, check.err);
+        EXPECT_EQ(run.outBytes, copied ? stagetest::readBytes(folder.filePath(file)) : QByteArray());
+    }
+    // Large, and after "--", as any name may come.
+    QByteArray large = stagetest::readBytes(folder.filePath(u"letter.st2"_s));
+    for (int i = 0; large.size() < 300 * 1024; ++i)
+        large += QByteArray::number(i) + '\n';
+    ASSERT_NO_FATAL_FAILURE(write("-large.st2", large));
+    const ProgramRun run = editor({u"--text"_s, u"--"_s, u"-large.st2"_s});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, u"-large.st2:1:100: 'x' は整数ではありません.\n"_s);
+    EXPECT_EQ(run.outBytes, large);
+}
+
+TEST_F(StageCommands, TextIntoAFullStandardOutputFails)
+{
+    for (const QString &file : {u"good.st2"_s, u"letter.st2"_s}) {
+        SCOPED_TRACE(file.toStdString());
+        const ProgramRun run = editor({u"--text"_s, file}, u"/dev/full"_s);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.endsWith(u"-: 標準出力に書き込めません. (ディスクに空きがありません)\n"_s))
+            << run.err.toStdString();
+    }
 }
 
 // The thumbnailer -------------------------------------------------------------
