@@ -2,17 +2,24 @@
 #include "editor/commandline.h"
 
 #include "files/filename.h"
+#include "stagetools/stagepicture.h"
 #include "stagetools/stagetools.h"
 
 #include <algorithm>
 
 namespace {
 
+using Action = CommandLine::Action;
+
 const QString kProgram = QStringLiteral("varnhlot3");
 
-QString usage()
+/// The one usage text, which --help prints.
+QString help()
 {
     return QStringLiteral("Usage: varnhlot3 [options] [--] [FILE]\n"
+                          "       varnhlot3 --check [--roles] [--strict] [--] FILE...\n"
+                          "       varnhlot3 --render [--size PIXELS] [--] FILE OUT.png\n"
+                          "       varnhlot3 --text [--] FILE\n"
                           "Stage editor: edit the 22 x 22 map of a stage and save it as a .st2 file.\n"
                           "\n"
                           "Options:\n"
@@ -25,8 +32,30 @@ QString usage()
                           "  FILE           A stage file (.st2) to open at start.\n"
                           "\n"
                           "Qt's own options, such as -style NAME, -platform NAME, -reverse and\n"
-                          "-session ID, are passed on to Qt.\n")
-        + stagetools::stageToolHelp();
+                          "-session ID, are passed on to Qt.\n"
+                          "\n"
+                          "Without a window (no display needed):\n"
+                          "  --check FILE...        Check stage files; print why each bad one cannot be\n"
+                          "                         opened, as FILE:1:COLUMN: MESSAGE for a bad character\n"
+                          "                         (COLUMN from 1) or FILE: MESSAGE, FILE as given.\n"
+                          "                         Exit status 1 if any is bad, else 0.\n"
+                          "    --roles              Also warn, as FILE: warning: MESSAGE, of what the\n"
+                          "                         game cannot play: no GO!チップ or more than one; no\n"
+                          "                         stove, or only unlit stoves and no kerosene; a spring\n"
+                          "                         and no drop point. Warnings alone leave the exit\n"
+                          "                         status 0. Means --check when given alone.\n"
+                          "    --strict             As --roles, and exit status 1 on any warning.\n"
+                          "  --render FILE OUT.png  Write the stage's map as a PNG picture, 440 x 440 or\n"
+                          "    [--size PIXELS]      PIXELS square (1 to 2200). OUT.png - writes it to\n"
+                          "                         standard output; put -- before a file named -.\n"
+                          "                         FILE itself is never replaced.\n"
+                          "  --text FILE            Print the stage as text: 22 lines of 22 chip codes,\n"
+                          "                         row 0 first, then a line with the best score. For\n"
+                          "                         a file that is no stage, print the --check message\n"
+                          "                         on standard error and the file as it is; exit\n"
+                          "                         status 0 either way, as git's textconv needs:\n"
+                          "                           echo '*.st2 diff=st2' >> .gitattributes\n"
+                          "                           git config diff.st2.textconv \"varnhlot3 --text\"\n");
 }
 
 // The options that Qt's application object and its X11 platform take
@@ -60,57 +89,153 @@ const QStringList kQtOptionsWithEquals = {
     QStringLiteral("qmljsdebugger="),
 };
 
-} // namespace
-
-QtOptionsSetAside setQtOptionsAside(const QStringList &arguments)
+bool isQtFlag(const QString &name)
 {
-    QtOptionsSetAside result;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
+    return kQtFlags.contains(name)
+        || std::any_of(kQtOptionsWithEquals.begin(), kQtOptionsWithEquals.end(),
+                       [&name](const QString &prefix) { return name.startsWith(prefix); });
+}
+
+QString countGiven(qsizetype count)
+{
+    return QStringLiteral("%1 %2 given")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("was") : QStringLiteral("were"));
+}
+
+/// The arguments as one pass sorts them, before they are judged together.
+struct Sorted {
+    bool help = false;
+    bool version = false;
+    QString command;    ///< --check, --render or --text as typed
+    QString rolesTyped; ///< --roles or --strict as typed
+    bool strict = false;
+    QString sizeText; ///< null when --size is not given
+    QStringList files;
+    /// Where a "-" that stands for standard output is among `files`.
+    qsizetype standardOutputAt = -1;
+    QStringList qtOptions;
+    /// The first usage error met; the rest are still read for --help.
+    QString error;
+};
+
+Sorted sortArguments(const QStringList &arguments)
+{
+    Sorted sorted;
+    const auto fail = [&sorted](const QString &why) {
+        if (sorted.error.isEmpty())
+            sorted.error = why;
+    };
+    bool optionsEnded = false;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
-        if (i == 0 || !argument.startsWith(u'-') || argument == QStringLiteral("-")) {
-            result.rest.append(argument);
+        if (optionsEnded || !argument.startsWith(u'-') || argument.size() == 1) {
+            if (!optionsEnded && argument.size() == 1)
+                sorted.standardOutputAt = sorted.files.size();
+            sorted.files.append(argument);
             continue;
         }
-        if (argument == QStringLiteral("--")) {
-            result.rest.append(arguments.mid(i));
-            break;
+        if (argument == u"--") {
+            optionsEnded = true;
+            continue;
         }
-        const QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
-        if (kQtFlags.contains(name)
-            || std::any_of(kQtOptionsWithEquals.begin(), kQtOptionsWithEquals.end(),
-                           [&name](const QString &prefix) { return name.startsWith(prefix); })) {
-            result.qtOptions.append(argument);
+        const QString name = argument.mid(argument.startsWith(u"--") ? 2 : 1);
+        if (argument == u"-h" || argument == u"--help" || argument == u"-help") {
+            sorted.help = true;
+        } else if (argument == u"-v" || argument == u"--version" || argument == u"-version") {
+            sorted.version = true;
+        } else if (argument == u"--check" || argument == u"--render" || argument == u"--text") {
+            if (!sorted.command.isEmpty() && sorted.command != argument)
+                fail(QStringLiteral("%1 and %2 cannot be used together").arg(sorted.command, argument));
+            sorted.command = argument;
+        } else if (argument == u"--roles" || argument == u"--strict") {
+            sorted.rolesTyped = argument;
+            sorted.strict = sorted.strict || argument == u"--strict";
+        } else if (argument == u"--size") {
+            if (++i == arguments.size())
+                fail(QStringLiteral("--size needs a number of pixels"));
+            else
+                sorted.sizeText = arguments[i];
+        } else if (argument.startsWith(u"--size=")) {
+            sorted.sizeText = argument.mid(7);
+        } else if (isQtFlag(name)) {
+            sorted.qtOptions.append(argument);
         } else if (kQtOptionsWithValue.contains(name)) {
+            // The value is Qt's, even one that looks like an option.
             if (i + 1 >= arguments.size()) {
-                result.error = QStringLiteral("option '%1' needs a value").arg(argument);
-                return result;
+                fail(QStringLiteral("option '%1' needs a value").arg(argument));
+            } else {
+                sorted.qtOptions.append(argument);
+                sorted.qtOptions.append(arguments[++i]);
             }
-            result.qtOptions.append(argument);
-            result.qtOptions.append(arguments[++i]);
         } else {
-            result.rest.append(argument);
+            // As typed, dashes and all: "-stage.st2" may be a file's name,
+            // which "--" lets through.
+            fail(QStringLiteral("Unknown option '%1'.").arg(argument));
         }
     }
+    return sorted;
+}
+
+/// The judgement of what the sorted arguments ask for; a usage error says
+/// why in `output` alone.
+CommandLine judge(const Sorted &sorted, const QString &currentFolder)
+{
+    CommandLine result;
+    const auto refuse = [&result](const QString &why) {
+        result.action = Action::Refuse;
+        result.output = why;
+        return result;
+    };
+    if (!sorted.error.isEmpty())
+        return refuse(sorted.error);
+    if (sorted.version) {
+        result.action = Action::Print;
+        result.output = kProgram + QLatin1Char(' ') + QStringLiteral(VARNHLOT_VERSION) + QLatin1Char('\n');
+        return result;
+    }
+    QString command = sorted.command;
+    if (command.isEmpty() && !sorted.rolesTyped.isEmpty())
+        command = QStringLiteral("--check");
+    if (!sorted.sizeText.isNull() && command != u"--render")
+        return refuse(QStringLiteral("--size goes with --render only"));
+    if (!sorted.rolesTyped.isEmpty() && command != u"--check")
+        return refuse(QStringLiteral("%1 goes with --check only").arg(sorted.rolesTyped));
+
+    const QStringList &files = sorted.files;
+    result.files = files;
+    if (command == u"--check") {
+        if (files.isEmpty())
+            return refuse(QStringLiteral("--check needs at least one FILE"));
+        result.action = Action::Check;
+        result.roles = !sorted.rolesTyped.isEmpty();
+        result.strict = sorted.strict;
+    } else if (command == u"--text") {
+        if (files.size() != 1)
+            return refuse(QStringLiteral("--text needs exactly one FILE, ") + countGiven(files.size()));
+        result.action = Action::Text;
+    } else if (command == u"--render") {
+        if (files.size() != 2)
+            return refuse(QStringLiteral("--render needs FILE and OUT.png, ") + countGiven(files.size()));
+        result.action = Action::Render;
+        result.side
+            = sorted.sizeText.isNull() ? stagetools::kMapSide : stagetools::pictureSide(sorted.sizeText);
+        if (result.side == 0)
+            return refuse(QStringLiteral("--size takes a whole number of pixels from 1 to %1, not '%2'")
+                              .arg(stagetools::kMaxPictureSide)
+                              .arg(sorted.sizeText));
+        result.toStandardOutput = sorted.standardOutputAt == 1;
+    } else {
+        if (files.size() > 1)
+            return refuse(QStringLiteral("only one FILE can be opened, %1 were given").arg(files.size()));
+        if (!files.isEmpty() && files.first().isEmpty())
+            return refuse(QStringLiteral("FILE is empty"));
+        if (!files.isEmpty())
+            result.stageFile = files::resolvedPath(files.first(), currentFolder);
+        result.files.clear();
+        result.qtOptions = sorted.qtOptions;
+    }
     return result;
-}
-
-namespace {
-
-bool isHelp(const QString &argument)
-{
-    return argument == u"-h" || argument == u"--help" || argument == u"-help";
-}
-
-bool isVersion(const QString &argument)
-{
-    return argument == u"-v" || argument == u"--version" || argument == u"-version";
-}
-
-/// The arguments before "--", the program's name left out.
-QStringList options(const QStringList &arguments)
-{
-    const QStringList afterName = arguments.mid(1);
-    return afterName.mid(0, afterName.indexOf(QStringLiteral("--")));
 }
 
 } // namespace
@@ -125,57 +250,36 @@ QStringList decodedArguments(int argc, const char *const argv[])
 
 CommandLine parseCommandLine(const QStringList &arguments, const QString &currentFolder)
 {
-    CommandLine result;
-    auto fail = [&result](const QString &why) {
-        result.exitNow = true;
-        result.exitCode = 2;
-        result.output = kProgram + QStringLiteral(": ") + why + QLatin1Char('\n') + usage();
-        return result;
-    };
-
-    const QtOptionsSetAside split = setQtOptionsAside(arguments);
+    const Sorted sorted = sortArguments(arguments);
     // Help first, after any command and whatever else is wrong: it is what
     // someone who got the rest wrong asks for.
-    const QStringList given = options(split.rest);
-    if (std::any_of(given.begin(), given.end(), isHelp)) {
-        result.exitNow = true;
-        result.output = usage();
+    if (sorted.help) {
+        CommandLine result;
+        result.action = Action::Print;
+        result.output = help();
         return result;
     }
-    if (stagetools::isStageToolCommand(arguments)) {
-        result.stageTool = true;
-        return result;
-    }
-    if (!split.error.isEmpty())
-        return fail(split.error);
-    result.qtOptions = split.qtOptions;
-
-    QStringList files;
-    bool optionsEnded = false;
-    bool version = false;
-    for (qsizetype i = 1; i < split.rest.size(); ++i) {
-        const QString &argument = split.rest[i];
-        if (optionsEnded || !argument.startsWith(u'-') || argument.size() == 1)
-            files.append(argument);
-        else if (argument == u"--")
-            optionsEnded = true;
-        else if (isVersion(argument))
-            version = true;
-        else
-            // As typed, dashes and all: "-stage.st2" may be a file's name.
-            return fail(QStringLiteral("Unknown option '%1'.").arg(argument));
-    }
-    if (version) {
-        result.exitNow = true;
-        result.output = kProgram + QLatin1Char(' ') + QStringLiteral(VARNHLOT_VERSION) + QLatin1Char('\n');
-        return result;
-    }
-    if (files.size() > 1)
-        return fail(QStringLiteral("only one FILE can be opened, %1 were given").arg(files.size()));
-    if (!files.isEmpty()) {
-        if (files.first().isEmpty())
-            return fail(QStringLiteral("FILE is empty"));
-        result.stageFile = files::resolvedPath(files.first(), currentFolder);
-    }
+    CommandLine result = judge(sorted, currentFolder);
+    if (result.action == Action::Refuse)
+        result.output
+            = kProgram + QStringLiteral(": ") + result.output + QStringLiteral("\nTry 'varnhlot3 --help'.\n");
     return result;
+}
+
+int runStageCommand(const CommandLine &commandLine)
+{
+    switch (commandLine.action) {
+    case Action::Check:
+        return stagetools::checkStageFiles(commandLine.files, commandLine.roles, commandLine.strict);
+    case Action::Render:
+        return stagetools::renderStage(commandLine.files[0], commandLine.files[1], commandLine.side,
+                                       commandLine.toStandardOutput
+                                           ? stagetools::PictureOutput::StandardOutput
+                                           : stagetools::PictureOutput::File);
+    case Action::Text: return stagetools::printStageText(commandLine.files.first());
+    case Action::Edit:
+    case Action::Print:
+    case Action::Refuse: break;
+    }
+    return 2;
 }

@@ -7,7 +7,6 @@
 #include "files/filename.h"
 #include "platform/displaycheck.h"
 #include "platform/fontconfigloader.h"
-#include "stagetools/stagetools.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,12 +58,12 @@ int main(int argc, char *argv[])
     // unpacked from a Japanese Windows archive keeps its CP932 name.
     const QStringList arguments = decodedArguments(argc, argv);
     const CommandLine commandLine = parseCommandLine(arguments, currentFolder());
-    if (commandLine.stageTool)
-        return stagetools::runStageTool(arguments);
-    if (commandLine.exitNow) {
-        std::fputs(qPrintable(commandLine.output), commandLine.exitCode == 0 ? stdout : stderr);
-        return commandLine.exitCode;
+    if (commandLine.exitNow()) {
+        std::fputs(qPrintable(commandLine.output), commandLine.exitCode() == 0 ? stdout : stderr);
+        return commandLine.exitCode();
     }
+    if (commandLine.action != CommandLine::Action::Edit)
+        return runStageCommand(commandLine);
 
     if (const QString reason = platform::missingDisplayReason();
         !reason.isEmpty() && !namesItsDisplay(commandLine.qtOptions)) {

@@ -22,13 +22,6 @@ namespace stagetools {
 
 namespace {
 
-const QString kCheck = QStringLiteral("--check");
-const QString kRender = QStringLiteral("--render");
-const QString kSize = QStringLiteral("--size");
-const QString kRoles = QStringLiteral("--roles");
-const QString kStrict = QStringLiteral("--strict");
-const QString kText = QStringLiteral("--text");
-
 /// Prints a line on standard error. A file's name at its start is the name
 /// as given, whose bytes that are no UTF-8 the program carries as
 /// stand-ins (see files/filename.h): they go out as those very bytes, so
@@ -36,20 +29,6 @@ const QString kText = QStringLiteral("--text");
 void printError(const QString &line)
 {
     std::fputs(files::encodeFileName(line).append('\n').constData(), stderr);
-}
-
-QString toolUsage()
-{
-    return QStringLiteral("Usage: varnhlot3 --check [--roles] [--strict] [--] FILE...\n"
-                          "       varnhlot3 --render [--size PIXELS] [--] FILE OUT.png\n"
-                          "       varnhlot3 --text [--] FILE\n");
-}
-
-int usageError(const QString &why)
-{
-    std::fputs((QStringLiteral("varnhlot3: ") + why + QLatin1Char('\n') + toolUsage()).toUtf8().constData(),
-               stderr);
-    return 2;
 }
 
 /// Why a write was refused, as the command line adds it.
@@ -116,7 +95,8 @@ QString copyToStandardOutput(const QString &path)
     return {};
 }
 
-/// Runs --text for `file`: see stageToolHelp().
+} // namespace
+
 int printStageText(const QString &file)
 {
     QString bestScore;
@@ -137,8 +117,6 @@ int printStageText(const QString &file)
     return 0;
 }
 
-/// Runs --check for `files`, with --roles' warnings when `roles` is set.
-/// Returns the exit status.
 int checkStageFiles(const QStringList &files, bool roles, bool strict)
 {
     int status = 0;
@@ -159,16 +137,6 @@ int checkStageFiles(const QStringList &files, bool roles, bool strict)
     }
     return status;
 }
-
-/// "N was given" or "N were given", for a usage error.
-QString countGiven(qsizetype count)
-{
-    return QStringLiteral("%1 %2 given")
-        .arg(count)
-        .arg(count == 1 ? QStringLiteral("was") : QStringLiteral("were"));
-}
-
-} // namespace
 
 QString systemReason(int error)
 {
@@ -281,46 +249,6 @@ QString renderStageFile(const QString &file, const QString &out, int side, Pictu
     return {};
 }
 
-bool isStageToolCommand(const QStringList &arguments)
-{
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--"))
-            return false;
-        // --roles and --strict alone mean --check.
-        if (arguments[i] == kCheck || arguments[i] == kRender || arguments[i] == kText
-            || arguments[i] == kRoles || arguments[i] == kStrict)
-            return true;
-    }
-    return false;
-}
-
-QString stageToolHelp()
-{
-    return QStringLiteral("\n"
-                          "Without a window (no display needed):\n"
-                          "  --check FILE...        Check stage files; print why each bad one cannot be\n"
-                          "                         opened, as FILE:1:COLUMN: MESSAGE for a bad character\n"
-                          "                         (COLUMN from 1) or FILE: MESSAGE, FILE as given.\n"
-                          "                         Exit status 1 if any is bad, else 0.\n"
-                          "    --roles              Also warn, as FILE: warning: MESSAGE, of what the\n"
-                          "                         game cannot play: no GO!チップ or more than one; no\n"
-                          "                         stove, or only unlit stoves and no kerosene; a spring\n"
-                          "                         and no drop point. Warnings alone leave the exit\n"
-                          "                         status 0. Means --check when given alone.\n"
-                          "    --strict             As --roles, and exit status 1 on any warning.\n"
-                          "  --render FILE OUT.png  Write the stage's map as a PNG picture, 440 x 440 or\n"
-                          "    [--size PIXELS]      PIXELS square (1 to 2200). OUT.png - writes it to\n"
-                          "                         standard output; put -- before a file named -.\n"
-                          "                         FILE itself is never replaced.\n"
-                          "  --text FILE            Print the stage as text: 22 lines of 22 chip codes,\n"
-                          "                         row 0 first, then a line with the best score. For\n"
-                          "                         a file that is no stage, print the --check message\n"
-                          "                         on standard error and the file as it is; exit\n"
-                          "                         status 0 either way, as git's textconv needs:\n"
-                          "                           echo '*.st2 diff=st2' >> .gitattributes\n"
-                          "                           git config diff.st2.textconv \"varnhlot3 --text\"\n");
-}
-
 int pictureSide(const QString &text)
 {
     bool ok = false;
@@ -328,85 +256,13 @@ int pictureSide(const QString &text)
     return ok && side >= 1 && side <= kMaxPictureSide && !text.startsWith(QLatin1Char('+')) ? side : 0;
 }
 
-int runStageTool(const QStringList &arguments)
+int renderStage(const QString &file, const QString &out, int side, PictureOutput output)
 {
-    QString mode;
-    QStringList files;
-    QString sizeText;
-    QString rolesTyped; ///< --roles or --strict as typed, for a usage error
-    bool roles = false;
-    bool strict = false;
-    bool optionsEnded = false;
-    // Where a "-" that stands for standard output is among `files`; after
-    // "--" it is a file's name.
-    qsizetype standardOutputAt = -1;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument.size() == 1) {
-            if (!optionsEnded && argument.size() == 1 && argument.front() == QLatin1Char('-'))
-                standardOutputAt = files.size();
-            files.append(argument);
-        } else if (argument == QLatin1String("--")) {
-            optionsEnded = true;
-        } else if (argument == kCheck || argument == kRender || argument == kText) {
-            if (!mode.isEmpty() && mode != argument)
-                return usageError(QStringLiteral("%1 and %2 cannot be used together").arg(mode, argument));
-            mode = argument;
-        } else if (argument == kRoles || argument == kStrict) {
-            roles = true;
-            strict = strict || argument == kStrict;
-            rolesTyped = argument;
-        } else if (argument == kSize || argument.startsWith(kSize + QLatin1Char('='))) {
-            if (argument == kSize) {
-                if (++i == arguments.size())
-                    return usageError(QStringLiteral("--size needs a number of pixels"));
-                sizeText = arguments[i];
-            } else {
-                sizeText = argument.mid(kSize.size() + 1);
-            }
-        } else {
-            // As typed: a file named "-dash.st2" must be recognisable, and
-            // the usage below shows the "--" that lets it through.
-            return usageError(QStringLiteral("Unknown option '%1'.").arg(argument));
-        }
-    }
-
-    if (mode.isEmpty() && roles)
-        mode = kCheck;
-    if (mode.isEmpty())
-        return usageError(QStringLiteral("--check, --render or --text is missing"));
-    if (!sizeText.isNull() && mode != kRender)
-        return usageError(QStringLiteral("--size goes with --render only"));
-    if (roles && mode != kCheck)
-        return usageError(QStringLiteral("%1 goes with --check only").arg(rolesTyped));
-    if (mode == kCheck) {
-        if (files.isEmpty())
-            return usageError(QStringLiteral("--check needs at least one FILE"));
-        return checkStageFiles(files, roles, strict);
-    }
-    if (mode == kText) {
-        if (files.size() != 1)
-            return usageError(QStringLiteral("--text needs exactly one FILE, ") + countGiven(files.size()));
-        return printStageText(files.first());
-    }
-    if (files.size() != 2)
-        return usageError(QStringLiteral("--render needs FILE and OUT.png, ") + countGiven(files.size()));
-    int side = kMapSide;
-    if (!sizeText.isNull()) {
-        side = pictureSide(sizeText);
-        if (side == 0)
-            return usageError(QStringLiteral("--size takes a whole number of pixels from 1 to %1, not '%2'")
-                                  .arg(kMaxPictureSide)
-                                  .arg(sizeText));
-    }
-    const QString problem
-        = renderStageFile(files[0], files[1], side,
-                          standardOutputAt == 1 ? PictureOutput::StandardOutput : PictureOutput::File);
-    if (!problem.isEmpty()) {
-        printError(problem);
-        return 1;
-    }
-    return 0;
+    const QString problem = renderStageFile(file, out, side, output);
+    if (problem.isEmpty())
+        return 0;
+    printError(problem);
+    return 1;
 }
 
 } // namespace stagetools

@@ -54,20 +54,23 @@ enum class PictureOutput {
 QString renderStageFile(const QString &file, const QString &out, int side,
                         PictureOutput output = PictureOutput::File);
 
-/// True when the command line (the program's name first) asks, before any
-/// "--", for --check, --render or --text, or for --roles or --strict, which
-/// mean --check on their own: commands that run instead of the editor.
-bool isStageToolCommand(const QStringList &arguments);
+/// --check: reads each of `files` as the Open command does, printing why
+/// each bad one cannot be opened, led by its name as given, and with
+/// `roles` what the game cannot play (--roles); `strict` makes a warning
+/// fail too. Returns the exit status: 1 when a file is bad (or, with
+/// `strict`, warned of), else 0.
+int checkStageFiles(const QStringList &files, bool roles, bool strict);
 
-/// The lines --help adds for --check, --render and --text.
-QString stageToolHelp();
+/// --render: renderStageFile(), its problem printed. Returns the exit
+/// status: 0, or 1 when the stage is bad or the picture cannot be written.
+int renderStage(const QString &file, const QString &out, int side, PictureOutput output);
 
-/// Runs --check, --render or --text as the command line asks, printing
-/// problems on standard error, each line led by the file's name as given.
-/// Returns the exit status: 0 when all is well, 1 when a file is bad or the
-/// picture or text cannot be written, 2 for a usage error. --text exits 0
-/// for a file that is no stage, printing the file as it is.
-int runStageTool(const QStringList &arguments);
+/// --text: prints the stage at `file` as 22 lines of 22 chip codes, row 0
+/// first, then its best score, each line ending in LF. For a file that is
+/// no stage, the --check message on standard error and the file's own
+/// bytes on standard output, exit status 0, as git's textconv needs.
+/// Returns 1 only when standard output takes nothing.
+int printStageText(const QString &file);
 
 /// Why the system refused or failed a write (an errno), in Japanese, as the
 /// command line adds it to a message; an errno without its own words is

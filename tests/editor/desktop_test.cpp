@@ -64,9 +64,9 @@ TEST_P(CommandLineArguments, SayWhatTheProgramDoes)
     const QString folder = u"/home/user/stages"_s;
     const CommandLine result = parseCommandLine(QStringList{u"varnhlot3"_s} + row.arguments, folder);
 
-    EXPECT_EQ(result.exitNow, row.exitCode >= 0);
+    EXPECT_EQ(result.exitNow(), row.exitCode >= 0);
     if (row.exitCode >= 0) {
-        EXPECT_EQ(result.exitCode, row.exitCode);
+        EXPECT_EQ(result.exitCode(), row.exitCode);
     }
     if (row.output) {
         EXPECT_TRUE(result.output.startsWith(QString::fromUtf8(row.output))) << result.output.toStdString();
@@ -74,7 +74,9 @@ TEST_P(CommandLineArguments, SayWhatTheProgramDoes)
         EXPECT_TRUE(result.output.isEmpty()) << result.output.toStdString();
     }
     if (row.exitCode == 2) {
-        EXPECT_TRUE(result.output.contains(u"Usage: varnhlot3"_s)) << "a usage error shows the usage";
+        // One line naming the problem, then where the usage is.
+        EXPECT_EQ(result.output.count(u'\n'), 2) << result.output.toStdString();
+        EXPECT_TRUE(result.output.endsWith(u"\nTry 'varnhlot3 --help'.\n"_s)) << result.output.toStdString();
     }
     QString expected;
     if (row.stageFile)
@@ -275,7 +277,7 @@ TEST_F(DesktopOpen, AFileFromTheCommandLineOpensAsOpenWould)
         errors.clear();
         const CommandLine commandLine
             = parseCommandLine({u"varnhlot3"_s, QString::fromUtf8(row.argument)}, m_dir.path());
-        ASSERT_FALSE(commandLine.exitNow);
+        ASSERT_FALSE(commandLine.exitNow());
         window->openStageFile(commandLine.stageFile);
         expectState(row.opened, row.error.isEmpty() ? QStringList() : QStringList{row.error});
     }
@@ -296,7 +298,7 @@ TEST_F(DesktopOpen, DotDotAfterALinkMeansWhatTheSystemMeans)
     const QByteArray here = stagetest::readBytes(path("good.st2"));
 
     const CommandLine commandLine = parseCommandLine({u"varnhlot3"_s, u"link/../good.st2"_s}, m_dir.path());
-    ASSERT_FALSE(commandLine.exitNow);
+    ASSERT_FALSE(commandLine.exitNow());
     EXPECT_EQ(commandLine.stageFile, stageThere);
     window->openStageFile(commandLine.stageFile);
     EXPECT_TRUE(stagetest::sameGrid(window->document().grid(), there));
@@ -319,7 +321,7 @@ TEST_F(DesktopOpen, AStageNamedInCp932OpensFromTheCommandLineAndSavesBackToItsNa
     const char *argv[] = {"varnhlot3", goodArgument.constData()};
     const CommandLine commandLine
         = parseCommandLine(decodedArguments(2, argv), files::decodeFileName(QFile::encodeName(m_dir.path())));
-    ASSERT_FALSE(commandLine.exitNow);
+    ASSERT_FALSE(commandLine.exitNow());
     window->document().selectChip(5);
     window->openStageFile(commandLine.stageFile);
     expectState("ステージ1.st2", {});

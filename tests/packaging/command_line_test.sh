@@ -24,7 +24,7 @@ check() { # name, expected exit code, stream that must hold the text (out|err), 
     [ "$(head -n 1 "$work/$stream")" = "$first" ] || problems="$problems; first line of std$stream is not '$first'"
     [ -s "$work/$other" ] && problems="$problems; std$other is not empty"
     if [ "$code" -eq 2 ]; then
-        grep -q '^Usage: varnhlot3 \[options\] \[--\] \[FILE\]$' "$work/err" || problems="$problems; no usage after the error"
+        [ "$(sed -n '2,$p' "$work/err")" = "Try 'varnhlot3 --help'." ] || problems="$problems; not one line and 'Try 'varnhlot3 --help'.'"
     fi
     if [ -n "$problems" ]; then
         echo "FAIL ($name)$problems"

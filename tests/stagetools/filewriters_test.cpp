@@ -4,6 +4,7 @@
 // must refuse, and that a refused or failed write leaves the old content as
 // it was and no stray file beside it. Each row runs as root and as an
 // unprivileged user, since root passes every permission bit.
+#include "editor/commandline.h"
 #include "editor/mainwindow.h"
 #include "stage/stagefile.h"
 #include "stagetools/stagetools.h"
@@ -355,8 +356,10 @@ protected:
             if (writer == Writer::Render) {
                 int status = -1;
                 const std::string err = standardErrorOf([&] {
-                    status = stagetools::runStageTool({u"varnhlot3"_s, u"--render"_s, m_scene.input,
-                                                       m_scene.target, u"--size"_s, QString::number(side)});
+                    status = runStageCommand(
+                        parseCommandLine({u"varnhlot3"_s, u"--render"_s, m_scene.input, m_scene.target,
+                                          u"--size"_s, QString::number(side)},
+                                         m_scene.folder));
                 });
                 return std::to_string(status) + '\n' + err;
             }

@@ -381,8 +381,7 @@ TEST_P(UsageTable, ExitsWithStatus2AndTheUsage)
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, QString());
     EXPECT_EQ(run.err.section(u'\n', 0, 0), row.firstLine);
-    EXPECT_TRUE(run.err.contains(u"\nUsage: varnhlot3 --check [--roles] [--strict] [--] FILE...\n"_s))
-        << run.err.toStdString();
+    EXPECT_EQ(run.err.section(u'\n', 1), u"Try 'varnhlot3 --help'.\n"_s) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(folder.filePath(u"out.png"_s)));
 }
 
