@@ -19,7 +19,8 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent
 
-# The tile sheet is keyed on black, so black is kept out of every opaque pixel.
+# The tile sheet's palette keeps black as its key colour at index 0, so black
+# is kept out of every tile's pixels.
 KEY = (0, 0, 0)
 TILE_COUNT = 10
 TILE_SIZE = 20
@@ -177,8 +178,8 @@ def build_palette(pictures):
         for y, row in enumerate(picture.pixels):
             for x, p in enumerate(row):
                 if p == KEY:
-                    raise ArtError(f"{picture.path}: pixel ({x}, {y}) is pure black, which "
-                                   "the map leaves out; use 'none' for a hole or a "
+                    raise ArtError(f"{picture.path}: pixel ({x}, {y}) is pure black, the "
+                                   "sheet's key colour; use 'none' for a hole or a "
                                    "dark colour such as #101018")
                 if p is not None and p not in palette:
                     palette.append(p)
