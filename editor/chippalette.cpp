@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "editor/chippalette.h"
 
+#include "editor/chipkeys.h"
 #include "editor/mapview.h"
 #include "platform/picturebutton.h"
 #include "platform/tilesheet.h"
@@ -85,7 +86,7 @@ bool ChipPalette::eventFilter(QObject *watched, QEvent *event)
             emit chipPicked(code);
             return true;
         }
-        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        if (isPlainKey(key)) {
             // Not the radio buttons' own arrows, which follow the order of
             // the list rather than the picture.
             if (const int code = chipBeside(m_chosen, key->key()); code >= 0) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/mapview.h"
 
+#include "editor/chipkeys.h"
+
 #include "platform/picturebutton.h"
 #include "stage/stagedocument.h"
 
@@ -46,15 +48,6 @@ private:
 };
 
 } // namespace
-
-int chipCodeForKey(const QKeyEvent *event)
-{
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return -1;
-    if (event->key() >= Qt::Key_0 && event->key() <= Qt::Key_9)
-        return event->key() - Qt::Key_0;
-    return -1;
-}
 
 MapView::MapView(stage::StageDocument *document, QWidget *parent) : QTableView(parent)
 {
@@ -138,7 +131,7 @@ void MapView::wheelEvent(QWheelEvent *event)
 
 void MapView::keyPressEvent(QKeyEvent *event)
 {
-    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool plain = isPlainKey(event);
     switch (event->key()) {
     case Qt::Key_Space:
     case Qt::Key_Return:

@@ -88,7 +88,3 @@ private:
     int m_cursorRow = 0;
     int m_cursorColumn = 0;
 };
-
-/// Digit keys (main row or keypad, without Ctrl, Alt or Meta) pick a chip;
-/// the code for `event`, or -1.
-int chipCodeForKey(const QKeyEvent *event);
