@@ -26,6 +26,10 @@ public:
     {
         if (t == QAccessible::Value)
             return field()->text();
+        // Only a description of its own: the tool tip that Qt would take
+        // instead repeats the path, which is read already as the text.
+        if (t == QAccessible::Description)
+            return field()->accessibleDescription();
         return QAccessibleWidget::text(t);
     }
 
