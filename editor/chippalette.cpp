@@ -44,6 +44,10 @@ ChipPalette::ChipPalette(const QString &caption, const platform::TileSheet &tile
     // an arrow picks. The caption is said as the focus enters the box.
     m_pictureArea = new QWidget(this);
     m_pictureArea->setObjectName(QStringLiteral("chipPictures"));
+    // A name of its own: Qt would give it the caption, and a screen reader
+    // would then take the box for a mere wrapper of a thing so named and
+    // say neither as the focus enters.
+    m_pictureArea->setAccessibleName(QStringLiteral("チップの絵"));
     for (int code = 0; code < stage::kChipCount; ++code) {
         // The palette shows each chip as the map does.
         auto *picture = new platform::PictureButton(QPixmap::fromImage(tiles.tile(code)), m_pictureArea);

@@ -2,6 +2,7 @@
 #include "editor/pathfield.h"
 
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QFontMetrics>
 
 namespace {
@@ -54,9 +55,12 @@ public:
         return field()->cursorPositionAt(field()->mapFromGlobal(point));
     }
     void scrollToSubstring(int, int) override { }
-    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    // One run without attributes over the whole text: a screen reader
+    // reads the text run by run, and an empty run would lose its end.
+    QString attributes(int, int *startOffset, int *endOffset) const override
     {
-        *startOffset = *endOffset = offset;
+        *startOffset = 0;
+        *endOffset = characterCount();
         return {};
     }
 
@@ -100,4 +104,12 @@ PathField::PathField(QWidget *parent) : QLineEdit(parent)
     setReadOnly(true);
     // Reached by Tab only, so that a click leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
+}
+
+void PathField::focusInEvent(QFocusEvent *event)
+{
+    // Reached by Tab, a line edit selects all its text, and a screen reader
+    // would read the path as selected before reading the field with it.
+    QFocusEvent unselecting(event->type(), Qt::OtherFocusReason);
+    QLineEdit::focusInEvent(&unselecting);
 }

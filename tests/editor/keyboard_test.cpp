@@ -340,6 +340,24 @@ TEST_F(Accessibility, TheMapIsATableOfCellsNamedByTheirChips)
     EXPECT_TRUE(field->state().readOnly);
     EXPECT_FALSE(field->state().editable);
     ASSERT_NE(field->textInterface(), nullptr);
+
+    // The path is read once, whole, as the field's text: not again as its
+    // description (the tool tip) nor first as a selection Tab made.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"ice3.st2"_s);
+    stage::StageDocument().saveAs(path);
+    window->openStageFile(path);
+    QTest::keyClick(map(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), windowparts::pathField(*window));
+    EXPECT_EQ(windowparts::pathField(*window)->toolTip(), path);
+    EXPECT_EQ(field->text(QAccessible::Value), path);
+    EXPECT_EQ(field->text(QAccessible::Description), QString());
+    EXPECT_EQ(field->textInterface()->selectionCount(), 0);
+    int start = -1;
+    int end = -1;
+    field->textInterface()->attributes(3, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(0, static_cast<int>(path.size())));
 }
 
 /// What the announcer shows, message by message: each time it appears, a
