@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "dialogs/linklabel.h"
 
+#include "platform/accessiblefactory.h"
+
 #include <QAccessibleWidget>
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -64,11 +66,7 @@ LinkLabel::LinkLabel(QWidget *parent) : LinkLabel(QString(), parent) { }
 LinkLabel::LinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent), m_opener(openWithDesktop)
 {
 #if QT_CONFIG(accessibility)
-    static const bool installed = [] {
-        QAccessible::installFactory(linkAccessible);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    platform::installAccessibleFactory(linkAccessible);
 #endif
     // An address is never markup, whatever it happens to contain.
     setTextFormat(Qt::PlainText);

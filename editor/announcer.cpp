@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/announcer.h"
 
+#include "platform/accessiblefactory.h"
+
 #include "stage/chips.h"
 #include "stage/filename.h"
 
@@ -39,11 +41,7 @@ QString fileWord(const QString &path)
 Announcer::Announcer(QWidget *parent) : QWidget(parent)
 {
 #if QT_CONFIG(accessibility)
-    static const bool installed = [] {
-        QAccessible::installFactory(notificationFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    platform::installAccessibleFactory(notificationFactory);
 #endif
     setObjectName(QStringLiteral("announcer"));
     setFocusPolicy(Qt::NoFocus);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "editor/pathfield.h"
 
+#include "platform/accessiblefactory.h"
+
 #include <QAccessibleWidget>
 #include <QFocusEvent>
 #include <QFontMetrics>
@@ -96,11 +98,7 @@ QAccessibleInterface *pathFieldAccessible(const QString &className, QObject *obj
 
 PathField::PathField(QWidget *parent) : QLineEdit(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(pathFieldAccessible);
-        return true;
-    }();
-    (void)installed;
+    platform::installAccessibleFactory(pathFieldAccessible);
     setReadOnly(true);
     // Reached by Tab only, so that a click leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
