@@ -12,7 +12,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QWindow>
 #include <qdrawutil.h>
 
 namespace {
@@ -74,45 +73,42 @@ AboutBox::AboutBox(QWidget *parent)
     // A missing picture leaves an empty space rather than stopping the box.
     image->setPixmap(QPixmap(QStringLiteral(":/images/title.png")));
 
-    placeLabel(new QLabel(QStringLiteral("The ペルモア"), m_panel), "Label1", {32, 112, 89, 12});
-    placeLabel(new QLabel(QStringLiteral("Varnholt"), m_panel), "Label2", {40, 128, 74, 12});
-    placeLabel(new QLabel(QStringLiteral("Version 3.0"), m_panel), "Version", {8, 144, 57, 12});
-    placeLabel(new QLabel(notice(), m_panel), "Copyright", {8, 160, 147, 12});
-
-    const QColor blue(0, 0, 255);
+    QLabel *title
+        = placeLabel(new QLabel(QStringLiteral("The ペルモア"), m_panel), "Label1", {32, 112, 89, 12});
+    QLabel *name = placeLabel(new QLabel(QStringLiteral("Varnholt"), m_panel), "Label2", {40, 128, 74, 12});
+    QLabel *version
+        = placeLabel(new QLabel(QStringLiteral("Version 3.0"), m_panel), "Version", {8, 144, 57, 12});
+    QLabel *maker = placeLabel(new QLabel(notice(), m_panel), "Copyright", {8, 160, 147, 12});
     m_webLink = new LinkLabel(webAddress(), m_panel);
     placeLabel(m_webLink, "URLLabel1", {8, 176, 155, 12});
-    m_webLink->setTextColor(blue);
-    m_webLink->setExecutable(true);
-
     m_mailLink = new LinkLabel(mailAddress(), m_panel);
     placeLabel(m_mailLink, "URLLabel2", {8, 192, 159, 12});
-    m_mailLink->setTextColor(blue);
-    m_mailLink->setExecutable(true);
+    const QLabel *lines[] = {title, name, version, maker, m_webLink, m_mailLink}; // top to bottom
+    for (LinkLabel *link : {m_webLink, m_mailLink}) {
+        link->setTextColor(QColor(0, 0, 255));
+        link->setExecutable(true);
+    }
 
-    // A screen reader reads a dialog's loose labels as it opens, but passes
-    // over those of fewer than three words, as each line here is but the
-    // notice; and it reads a name only once. So the lines that make one
-    // statement share one name: the program's name with its version, and
-    // the maker with the two addresses.
-    const auto shareOneName = [this](std::initializer_list<const char *> names) {
-        QList<QLabel *> labels;
-        QStringList texts;
-        for (const char *name : names) {
-            labels.append(m_panel->findChild<QLabel *>(QString::fromLatin1(name)));
-            texts.append(labels.last()->text());
-        }
-        for (QLabel *label : labels)
-            label->setAccessibleName(texts.join(QLatin1Char(' ')));
-    };
-    shareOneName({"Label1", "Label2", "Version"});
-    shareOneName({"Copyright", "URLLabel1", "URLLabel2"});
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("OKButton"));
+    m_okButton->setGeometry(55, 220, 75, 25);
+    m_okButton->setDefault(true);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    // Tab goes from OK to the two links and round again.
+    setTabOrder(m_okButton, m_webLink);
+    setTabOrder(m_webLink, m_mailLink);
 
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setGeometry(55, 220, 75, 25);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    // Each line is named by its own text. A screen reader reads a dialog's
+    // loose labels of three words or more as it opens, and the dialog's
+    // description only where it finds none: it would read the notice alone.
+    // The notice labels the maker's web link instead, which makes it no
+    // loose label, and the description is all of the box's text, read once
+    // as the box opens.
+    maker->setBuddy(m_webLink);
+    QStringList texts;
+    for (const QLabel *line : lines)
+        texts << line->text();
+    setAccessibleDescription(texts.join(QLatin1Char(' ')));
 }
 
 void AboutBox::setLinkOpener(const LinkLabel::Opener &opener)
@@ -130,9 +126,17 @@ void AboutBox::setVisible(bool visible)
     // Placed before QDialog shows it, which also keeps QDialog from centring
     // the box over the main window instead.
     centreOnScreen(m_frameKnown ? m_frame : platform::expectedFrameMargins(this));
+    // Each showing starts on OK, where Enter closes the box.
+    m_okButton->setFocus();
     QDialog::setVisible(true);
-    if (QWindow *handle = windowHandle())
-        handle->installEventFilter(this);
+    // Now the frame is real; the placement before showing had to guess it.
+    platform::whenFramed(this, [this](const QMargins &frame) {
+        if (!m_frameKnown || frame != m_frame) {
+            m_frame = frame;
+            m_frameKnown = true;
+            centreOnScreen(frame);
+        }
+    });
 }
 
 void AboutBox::centreOnScreen(const QMargins &frame)
@@ -157,17 +161,6 @@ bool AboutBox::eventFilter(QObject *watched, QEvent *event)
         qDrawShadePanel(&painter, outer, m_panel->palette(), true, 1);
         qDrawShadePanel(&painter, outer.adjusted(1, 1, -1, -1), m_panel->palette(), false, 1);
         return true;
-    }
-    QWindow *handle = windowHandle();
-    if (handle && watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
-        // Now the frame is real; the placement before showing had to guess it.
-        handle->removeEventFilter(this);
-        const QMargins frame = handle->frameMargins();
-        if (!m_frameKnown || frame != m_frame) {
-            m_frame = frame;
-            m_frameKnown = true;
-            centreOnScreen(frame);
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -7,12 +7,14 @@
 #include <QMargins>
 
 class QFrame;
+class QPushButton;
 
 /// The about box: the program's name, version, maker and two links.
 ///
 /// Created once, hidden; the main window shows it with exec() as often as the
 /// user asks. It centres itself on the screen each time it is shown, and "OK"
-/// (or Enter) closes it with QDialog::Accepted.
+/// (or Enter, with the focus on OK, where each showing puts it) closes it
+/// with QDialog::Accepted. Tab goes on from OK to the two links.
 class AboutBox : public QDialog
 {
     Q_OBJECT
@@ -42,6 +44,7 @@ private:
     QFrame *m_panel = nullptr;
     LinkLabel *m_webLink = nullptr;
     LinkLabel *m_mailLink = nullptr;
+    QPushButton *m_okButton = nullptr;
     QMargins m_frame;
     bool m_frameKnown = false;
 };

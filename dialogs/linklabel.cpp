@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "dialogs/linklabel.h"
 
+#include "platform/accessiblefactory.h"
+
+#include <QAccessibleWidget>
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QUrl>
 
 namespace {
@@ -13,15 +20,59 @@ bool openWithDesktop(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
+#if QT_CONFIG(accessibility)
+/// A link named by its caption, which pressing opens.
+class LinkAccessible : public QAccessibleWidget
+{
+public:
+    explicit LinkAccessible(LinkLabel *label) : QAccessibleWidget(label, QAccessible::Link) { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name && label()->accessibleName().isEmpty())
+            return label()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction())
+            label()->open();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+private:
+    LinkLabel *label() const { return static_cast<LinkLabel *>(widget()); }
+};
+
+QAccessibleInterface *linkAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1StringView(LinkLabel::staticMetaObject.className()) && object->isWidgetType())
+        return new LinkAccessible(static_cast<LinkLabel *>(object));
+    return nullptr;
+}
+#endif
+
 } // namespace
 
 LinkLabel::LinkLabel(QWidget *parent) : LinkLabel(QString(), parent) { }
 
 LinkLabel::LinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent), m_opener(openWithDesktop)
 {
+#if QT_CONFIG(accessibility)
+    platform::installAccessibleFactory(linkAccessible);
+#endif
     // An address is never markup, whatever it happens to contain.
     setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab; a click opens the link rather than taking the focus.
+    setFocusPolicy(Qt::TabFocus);
     m_savedColor = textColor();
 }
 
@@ -78,6 +129,47 @@ void LinkLabel::setOpener(Opener opener)
     m_opener = opener ? std::move(opener) : openWithDesktop;
 }
 
+void LinkLabel::open()
+{
+    // A link that cannot be opened is not worth an error box: nothing
+    // starts, and the window the label sits in stays as it was.
+    if (m_executable)
+        m_opener(QUrl(text()));
+}
+
+void LinkLabel::paintEvent(QPaintEvent *)
+{
+    // The text is drawn as a label that takes no focus draws it: one that
+    // does lays it out as a document instead, a pixel lower, and a line as
+    // tall as the font would lose its bottom row.
+    QPainter painter(this);
+    const QRect area = contentsRect().marginsRemoved(QMargins(margin(), margin(), margin(), margin()));
+    style()->drawItemText(&painter, area, QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
+                          isEnabled(), text(), foregroundRole());
+    if (!hasFocus())
+        return;
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.backgroundColor = palette().color(backgroundRole());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+}
+
+void LinkLabel::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        // Taken here, so that Enter does not press the window's default
+        // button too; a held key opens the link once.
+        event->accept();
+        if (!event->isAutoRepeat())
+            open();
+        return;
+    default: QLabel::keyPressEvent(event);
+    }
+}
+
 void LinkLabel::enterEvent(QEnterEvent *event)
 {
     QLabel::enterEvent(event);
@@ -101,11 +193,7 @@ void LinkLabel::mousePressEvent(QMouseEvent *event)
     event->accept();
     if (m_hotTrack)
         setTextColor(m_pushedColor);
-    if (m_executable) {
-        // A link that cannot be opened is not worth an error box: nothing
-        // starts, and the window the label sits in stays as it was.
-        m_opener(QUrl(text()));
-    }
+    open();
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent *event)

@@ -15,6 +15,11 @@ class QUrl;
 /// press opens the caption as a URL. The pointer over it is the system's
 /// pointing hand. The text colour is the palette's WindowText, so
 /// setTextColor() is how a window makes the link blue.
+///
+/// From the keyboard it is a link too: Tab reaches it, a focus frame shows
+/// it has the focus, and Enter or Space opens it as a press does. Assistive
+/// technology sees a link named by its caption, which its press action
+/// opens.
 class LinkLabel : public QLabel
 {
     Q_OBJECT
@@ -55,7 +60,12 @@ public:
     /// back. Other labels keep their own.
     void setOpener(Opener opener);
 
+    /// Opens the caption, when executable, as a press does.
+    void open();
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

@@ -6,10 +6,8 @@
 #include "platform/windowframe.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
@@ -60,37 +58,22 @@ void ReadMeWindow::setVisible(bool visible)
         m_shownBefore = true;
         // First guess before the window manager has framed it, so the window
         // appears at about the right size rather than jumping noticeably.
-        resize(clientSizeFor(platform::expectedFrameMargins(this)));
+        const QMargins expected = platform::expectedFrameMargins(this);
+        resize(clientSizeFor(expected));
         move(kOuterTopLeft);
+        platform::keepOnScreen(this, expected);
         QDialog::setVisible(true);
-        if (QWindow *handle = windowHandle()) {
-            if (handle->isExposed())
-                fitOuterSize(handle->frameMargins());
-            else
-                handle->installEventFilter(this);
-        }
+        // The frame is known once the window manager has mapped the window.
+        platform::whenFramed(this, [this](const QMargins &frame) { fitOuterSize(frame); });
         return;
     }
     QDialog::setVisible(visible);
 }
 
-bool ReadMeWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    QWindow *handle = windowHandle();
-    if (handle && watched == handle && event->type() == QEvent::Expose && handle->isExposed()) {
-        // The frame is known once the window manager has mapped the window.
-        handle->removeEventFilter(this);
-        fitOuterSize(handle->frameMargins());
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void ReadMeWindow::fitOuterSize(const QMargins &frame)
 {
-    if (m_fitted)
-        return;
-    m_fitted = true;
     const QSize client = clientSizeFor(frame);
     if (size() != client)
         resize(client);
+    platform::keepOnScreen(this, frame);
 }

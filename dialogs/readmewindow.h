@@ -16,7 +16,9 @@ class QPlainTextEdit;
 /// size 640 x 480. The frame is the window manager's, so until the window has
 /// been shown once it is taken from another window of the program;
 /// when the window is first exposed the client area is corrected to the real
-/// frame. After that the user's size and place are kept between showings.
+/// frame. Where that outer edge would reach past the screen's available
+/// area, the window is moved, not resized, until it is all on the screen.
+/// After that the user's size and place are kept between showings.
 class ReadMeWindow : public QDialog
 {
     Q_OBJECT
@@ -29,13 +31,9 @@ public:
 
     void setVisible(bool visible) override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void fitOuterSize(const QMargins &frame);
 
     QPlainTextEdit *m_memo = nullptr;
     bool m_shownBefore = false;
-    bool m_fitted = false;
 };

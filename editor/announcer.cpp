@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "editor/announcer.h"
 
+#include "platform/accessiblefactory.h"
+
 #include "stage/chips.h"
+#include "stage/filename.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -26,16 +29,19 @@ QString chipWord(int code)
     return stage::isChipCode(code) ? stage::chipName(code) : QString::number(code);
 }
 
+/// The file's own name, as people read it: a CP932 name decoded.
+QString fileWord(const QString &path)
+{
+    const QString shown = stage::displayFileName(path);
+    return shown.mid(shown.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
 } // namespace
 
 Announcer::Announcer(QWidget *parent) : QWidget(parent)
 {
 #if QT_CONFIG(accessibility)
-    static const bool installed = [] {
-        QAccessible::installFactory(notificationFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
+    platform::installAccessibleFactory(notificationFactory);
 #endif
     setObjectName(QStringLiteral("announcer"));
     setFocusPolicy(Qt::NoFocus);
@@ -68,7 +74,12 @@ QString newStageMessage()
     return QStringLiteral("新しいステージ %1").arg(pickedMessage(0));
 }
 
-QString openedStageMessage()
+QString openedStageMessage(const QString &path)
 {
-    return QStringLiteral("ステージを開きました %1").arg(pickedMessage(0));
+    return QStringLiteral("%1 を開きました %2").arg(fileWord(path), pickedMessage(0));
+}
+
+QString savedStageMessage(const QString &path)
+{
+    return QStringLiteral("%1 を保存しました").arg(fileWord(path));
 }

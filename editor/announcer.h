@@ -6,7 +6,8 @@
 
 /// Says a short message to a screen reader at once: what a key or a click
 /// just did where the focus does not move, so nothing else would be read
-/// (a chip placed, a chip picked on the map, a new stage).
+/// (a chip placed, a chip picked on the map, a new stage, a stage opened or
+/// saved).
 ///
 /// It is an empty widget of no size that assistive technology sees as a
 /// notification named by the message. Each message hides it and shows it
@@ -37,6 +38,11 @@ public:
 QString placedMessage(int code, int column, int row);
 /// "灯油を選びました".
 QString pickedMessage(int code);
-/// After New or Open, which put chip 0 back.
+/// After New, which puts chip 0 back.
 QString newStageMessage();
-QString openedStageMessage();
+/// "ice3.st2 を開きました GO!チップを選びました": the stage at `path` opened,
+/// named by the last part of its path as the path field shows it; Open
+/// puts chip 0 back too.
+QString openedStageMessage(const QString &path);
+/// "ice3.st2 を保存しました": the stage written to `path`.
+QString savedStageMessage(const QString &path);

@@ -39,9 +39,19 @@ ChipPalette::ChipPalette(const QString &caption, const platform::TileSheet &tile
     : QGroupBox(caption, parent)
 {
     static_assert(kRows * kColumns == stage::kChipCount, "the rows hold every chip");
+    // The pictures sit on a plain widget of their own rather than in the
+    // box itself: Qt makes a group box the label of each of its own
+    // children, and a screen reader would say the caption before every chip
+    // an arrow picks. The caption is said as the focus enters the box.
+    m_pictureArea = new QWidget(this);
+    m_pictureArea->setObjectName(QStringLiteral("chipPictures"));
+    // A name of its own: Qt would give it the caption, and a screen reader
+    // would then take the box for a mere wrapper of a thing so named and
+    // say neither as the focus enters.
+    m_pictureArea->setAccessibleName(QStringLiteral("チップの絵"));
     for (int code = 0; code < stage::kChipCount; ++code) {
         // The palette shows each chip as the map does.
-        auto *picture = new platform::PictureButton(QPixmap::fromImage(tiles.tile(code)), this);
+        auto *picture = new platform::PictureButton(QPixmap::fromImage(tiles.tile(code)), m_pictureArea);
         picture->setObjectName(QStringLiteral("chipButton%1").arg(code));
         picture->setGeometry(QRect(placeOf(code), QSize(MapView::kCellPixels, MapView::kCellPixels)));
         picture->setToolTip(stage::chipName(code));
@@ -52,6 +62,9 @@ ChipPalette::ChipPalette(const QString &caption, const platform::TileSheet &tile
         connect(picture, &QAbstractButton::clicked, this, [this, code] { emit chipPicked(code); });
         m_pictures[static_cast<std::size_t>(code)] = picture;
     }
+    // From the box's corner, so that the pictures sit where they would in the box.
+    const QPoint end = placeOf(stage::kChipCount - 1) + QPoint(MapView::kCellPixels, MapView::kCellPixels);
+    m_pictureArea->resize(end.x(), end.y());
 }
 
 void ChipPalette::showChip(std::int32_t code)

@@ -45,6 +45,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QWidget *m_pictureArea = nullptr;
     std::array<platform::PictureButton *, stage::kChipCount> m_pictures{};
     std::int32_t m_chosen = -1;
 };

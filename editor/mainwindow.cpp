@@ -13,6 +13,7 @@
 #include "files/filename.h"
 #include "platform/formstyle.h"
 #include "platform/panel.h"
+#include "platform/windowframe.h"
 #include "stage/chips.h"
 #include "stage/stageerror.h"
 
@@ -85,6 +86,17 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::setVisible(bool visible)
+{
+    const bool showing = visible && !isVisible();
+    // The first window has no frame to go by until it is shown.
+    if (showing)
+        platform::keepOnScreen(this, platform::expectedFrameMargins(this));
+    QMainWindow::setVisible(visible);
+    if (showing)
+        platform::whenFramed(this, [this](const QMargins &frame) { platform::keepOnScreen(this, frame); });
+}
 
 void MainWindow::buildControls()
 {
@@ -240,7 +252,7 @@ void MainWindow::loadStage(const QString &path)
 {
     m_document.open(path);
     stageFileUsed(path);
-    m_announcer->say(openedStageMessage());
+    m_announcer->say(openedStageMessage(path));
 }
 
 void MainWindow::stageFileUsed(const QString &path)
@@ -314,20 +326,24 @@ void MainWindow::dropEvent(QDropEvent *event)
 
 void MainWindow::saveStage()
 {
-    if (m_document.fileName().isEmpty()) {
+    if (m_document.fileName().isEmpty())
         saveStageAs();
-    } else {
-        m_document.saveAs(m_document.fileName());
-        stageFileUsed(m_document.fileName());
-    }
+    else
+        writeStage(m_document.fileName());
 }
 
 void MainWindow::saveStageAs()
 {
-    if (const std::optional<QString> path = m_saveDialog->execute()) {
-        m_document.saveAs(*path);
-        stageFileUsed(*path);
-    }
+    if (const std::optional<QString> path = m_saveDialog->execute())
+        writeStage(*path);
+}
+
+void MainWindow::writeStage(const QString &path)
+{
+    m_document.saveAs(path);
+    stageFileUsed(path);
+    // Only a failure shows anything; a screen reader hears the success.
+    m_announcer->say(savedStageMessage(path));
 }
 
 void MainWindow::quit()

@@ -23,8 +23,8 @@ class ReadMeWindow;
 /// The main window: the map view, the chip palette, the selected chip, the
 /// path field and the menu. It wires them to the stage document it owns;
 /// each of them follows the document's own announcements of what changed.
-/// What a placement, a pick on the map, New or Open did is also said to a
-/// screen reader, through one announcer.
+/// What a placement, a pick on the map, New, Open or a save did is also
+/// said to a screen reader, through one announcer.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -58,6 +58,10 @@ public:
     void showReadMe();
     void showAbout();
 
+    /// Shown at its place, (202, 103), or moved as little as it takes to be
+    /// all on the screen, frame included.
+    void setVisible(bool visible) override;
+
 protected:
     // A single local file dropped on the window is opened; anything else is
     // refused.
@@ -78,6 +82,8 @@ private:
     /// The label and the palette show the document's selected chip.
     void showSelectedChip();
     void loadStage(const QString &path);
+    /// Writes the stage to `path`, for Save and Save As alike.
+    void writeStage(const QString &path);
     /// Tells the file dialogs that the stage at `path` was opened or saved.
     void stageFileUsed(const QString &path);
     /// Shows the document's file name in the path field, whole in its tool tip.

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "editor/pathfield.h"
 
+#include "platform/accessiblefactory.h"
+
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QFontMetrics>
 
 namespace {
@@ -26,6 +29,10 @@ public:
     {
         if (t == QAccessible::Value)
             return field()->text();
+        // Only a description of its own: the tool tip that Qt would take
+        // instead repeats the path, which is read already as the text.
+        if (t == QAccessible::Description)
+            return field()->accessibleDescription();
         return QAccessibleWidget::text(t);
     }
 
@@ -50,9 +57,12 @@ public:
         return field()->cursorPositionAt(field()->mapFromGlobal(point));
     }
     void scrollToSubstring(int, int) override { }
-    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    // One run without attributes over the whole text: a screen reader
+    // reads the text run by run, and an empty run would lose its end.
+    QString attributes(int, int *startOffset, int *endOffset) const override
     {
-        *startOffset = *endOffset = offset;
+        *startOffset = 0;
+        *endOffset = characterCount();
         return {};
     }
 
@@ -88,12 +98,16 @@ QAccessibleInterface *pathFieldAccessible(const QString &className, QObject *obj
 
 PathField::PathField(QWidget *parent) : QLineEdit(parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(pathFieldAccessible);
-        return true;
-    }();
-    (void)installed;
+    platform::installAccessibleFactory(pathFieldAccessible);
     setReadOnly(true);
     // Reached by Tab only, so that a click leaves the focus where it was.
     setFocusPolicy(Qt::TabFocus);
+}
+
+void PathField::focusInEvent(QFocusEvent *event)
+{
+    // Reached by Tab, a line edit selects all its text, and a screen reader
+    // would read the path as selected before reading the field with it.
+    QFocusEvent unselecting(event->type(), Qt::OtherFocusReason);
+    QLineEdit::focusInEvent(&unselecting);
 }

@@ -4,6 +4,7 @@
 #include "platform/formstyle.h"
 #include "testsupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -319,10 +321,11 @@ TEST(AboutBox, BothLinksOpenThroughTheBoxsOpener)
     EXPECT_EQ(desktop.opened.size(), 5u) << "an empty opener puts the desktop back";
 }
 
-// A screen reader reads a dialog's loose labels as it opens, top to bottom,
-// each name once, passing over those of fewer than three words (Orca's
-// rule). Read that way, the box says all of its text.
-TEST(AboutBox, AScreenReaderReadsAllItsTextAsItOpens)
+// Each line is named by its own text, the two links are links, and a
+// screen reader that opens the box reads all of its text once: Orca reads a
+// dialog's loose labels (no relation to anything) of three words or more,
+// each name once, and its description only where it finds none.
+TEST(AboutBox, EachLineIsNamedByItsTextAndAScreenReaderReadsAllOfItOnce)
 {
     AboutBox box;
     QList<QLabel *> labels;
@@ -332,25 +335,67 @@ TEST(AboutBox, AScreenReaderReadsAllItsTextAsItOpens)
     ASSERT_EQ(labels.size(), 6);
     std::sort(labels.begin(), labels.end(), [](const QLabel *a, const QLabel *b) { return a->y() < b->y(); });
 
-    QStringList read;
-    for (const QLabel *label : labels) {
-        const QString name = label->accessibleName().isEmpty() ? label->text() : label->accessibleName();
-        if (name.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() >= 3 && !read.contains(name))
-            read << name;
-    }
-    const QString said = read.join(QLatin1Char(' '));
-    qsizetype from = 0;
-    for (const QLabel *label : labels) {
-        // Every line, in the order shown, and nothing a line does not show.
-        const qsizetype at = said.indexOf(label->text(), from);
-        EXPECT_GE(at, from) << label->objectName().toStdString()
-                            << " is not read in its place: " << said.toStdString();
-        from = at + label->text().size();
-    }
     QStringList texts;
-    for (const QLabel *label : labels)
+    QStringList loose;
+    for (QLabel *label : labels) {
+        SCOPED_TRACE(label->objectName().toStdString());
         texts << label->text();
-    EXPECT_EQ(said, texts.join(QLatin1Char(' ')));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->text(QAccessible::Name), label->text());
+        const bool link = qobject_cast<LinkLabel *>(label) != nullptr;
+        EXPECT_EQ(iface->role(), link ? QAccessible::Link : QAccessible::StaticText);
+        const QString name = iface->text(QAccessible::Name);
+        if (!link && iface->relations().isEmpty() && name.split(u' ', Qt::SkipEmptyParts).size() >= 3
+            && !loose.contains(name))
+            loose << name;
+    }
+    QAccessibleInterface *dialog = QAccessible::queryAccessibleInterface(&box);
+    const QString said = loose.isEmpty() ? dialog->text(QAccessible::Description) : loose.join(u' ');
+    EXPECT_EQ(said, texts.join(u' '));
+}
+
+// The links are reached from OK with Tab and opened by Enter or Space;
+// each showing starts on OK, where Enter still closes the box.
+TEST(AboutBox, TabReachesTheLinksFromOKAndTheirKeysOpenThem)
+{
+    OpenRecorder recorder;
+    AboutBox box;
+    box.setLinkOpener(recorder.opener());
+    auto *ok = box.findChild<QPushButton *>(QStringLiteral("OKButton"));
+    auto *web = box.findChild<LinkLabel *>(QStringLiteral("URLLabel1"));
+    auto *mail = box.findChild<LinkLabel *>(QStringLiteral("URLLabel2"));
+    ASSERT_TRUE(ok && web && mail);
+
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        std::vector<QWidget *> focused;
+        QTimer::singleShot(0, &box, [&] {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+            for (int i = 0; i < 4; ++i) {
+                focused.push_back(QApplication::focusWidget());
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            }
+            // Now on the web link: each key opens it and leaves the box open.
+            QTest::keyClick(web, Qt::Key_Return);
+            QTest::keyClick(web, Qt::Key_Enter, Qt::KeypadModifier);
+            QTest::keyClick(web, Qt::Key_Space);
+            QTest::keyClick(mail, Qt::Key_Space);
+            EXPECT_TRUE(box.isVisible());
+            // Shift+Tab goes back round; the last showing ends on a link.
+            QTest::keyClick(web, Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), ok);
+            QTest::keyClick(ok, Qt::Key_Backtab, Qt::ShiftModifier);
+            EXPECT_EQ(QApplication::focusWidget(), mail);
+            box.accept();
+        });
+        EXPECT_EQ(box.exec(), QDialog::Accepted);
+        EXPECT_EQ(focused, (std::vector<QWidget *>{ok, web, mail, ok}));
+    }
+    const QUrl webUrl(AboutBox::webAddress());
+    const QUrl mailUrl(AboutBox::mailAddress());
+    EXPECT_EQ(recorder.opened,
+              (std::vector<QUrl>{webUrl, webUrl, webUrl, mailUrl, webUrl, webUrl, webUrl, mailUrl}));
 }
 
 } // namespace

@@ -2,9 +2,13 @@
 #include "dialogs/linklabel.h"
 #include "testsupport.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -240,6 +244,81 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkLabelOpens,
                                            OpenCase{"NotExecutable", false, true, Qt::LeftButton, 0},
                                            OpenCase{"NotExecutableRight", false, true, Qt::RightButton, 0}),
                          [](const ::testing::TestParamInfo<OpenCase> &info) { return info.param.name; });
+
+// From the keyboard: the keys that open a link open it as a press does, and
+// are taken by the label, so that a dialog's default button does not take
+// them as well.
+TEST_F(LinkLabelTest, ReturnEnterAndSpaceOpenItAsAPressDoes)
+{
+    const struct {
+        const char *what;
+        Qt::Key key;
+        bool executable;
+        bool autoRepeat;
+        int opens;
+        bool taken;
+    } rows[] = {
+        {"Return", Qt::Key_Return, true, false, 1, true},
+        {"Enter", Qt::Key_Enter, true, false, 1, true},
+        {"Space", Qt::Key_Space, true, false, 1, true},
+        {"Space held", Qt::Key_Space, true, true, 0, true},
+        {"Return, not executable", Qt::Key_Return, false, false, 0, true},
+        {"another key", Qt::Key_A, true, false, 0, false},
+    };
+    for (const auto &row : rows) {
+        OpenRecorder recorder;
+        label->setOpener(recorder.opener());
+        label->setExecutable(row.executable);
+        QKeyEvent press(QEvent::KeyPress, row.key, Qt::NoModifier, QString(), row.autoRepeat);
+        QCoreApplication::sendEvent(label, &press);
+        EXPECT_EQ(press.isAccepted(), row.taken) << row.what;
+        ASSERT_EQ(static_cast<int>(recorder.opened.size()), row.opens) << row.what;
+        for (const QUrl &url : recorder.opened)
+            EXPECT_EQ(url, QUrl(kAddress)) << row.what;
+    }
+}
+
+TEST_F(LinkLabelTest, TabReachesItAndAFocusFrameShowsIt)
+{
+    auto *before = new QPushButton(QStringLiteral("before"), &window);
+    before->move(10, 40);
+    QWidget::setTabOrder(before, label);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    const QImage unfocused = label->grab().toImage();
+
+    // A click opens the link and leaves the focus where it was.
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, kInside);
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, kInside);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    label->setTextColor(kBlue);
+
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), label);
+    EXPECT_NE(label->grab().toImage(), unfocused) << "no focus frame";
+    QTest::keyClick(label, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), before);
+    EXPECT_EQ(label->grab().toImage(), unfocused) << "the frame stays after the focus left";
+}
+
+TEST_F(LinkLabelTest, IsALinkNamedByItsCaptionThatItsPressActionOpens)
+{
+    OpenRecorder recorder;
+    label->setOpener(recorder.opener());
+    label->setExecutable(true);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Link);
+    EXPECT_EQ(iface->text(QAccessible::Name), kAddress);
+    EXPECT_TRUE(iface->state().focusable);
+    QAccessibleActionInterface *actions = iface->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(recorder.opened, std::vector<QUrl>{QUrl(kAddress)});
+}
 
 TEST_F(LinkLabelTest, OpensTheCurrentCaption)
 {

@@ -142,6 +142,11 @@ class AtspiParts(AtspiTree):
                 continue
         return found
 
+    def relations(self, ref):
+        """The AT-SPI relation types (numbers, e.g. 2 for "labelled by") of
+        an object."""
+        return [int(kind) for kind, _ in self._object(ref).GetRelationSet(dbus_interface=ACCESSIBLE)]
+
     def table_size(self, table):
         props = "org.freedesktop.DBus.Properties"
         node = self._object(table)

@@ -28,10 +28,12 @@ STEP_TIMEOUT = 10
 
 
 class EditorWindow:
-    def __init__(self, binary, xdisplay, atspi, cwd, home, log, activate=True, arguments=()):
+    def __init__(self, binary, xdisplay, atspi, cwd, home, log, activate=True, arguments=(), environment=None):
         """Starts `binary` with `arguments` in directory `cwd` with `home` as its home,
         its output going to the file `log`, waits for its window and, with
-        `activate`, makes it the active window."""
+        `activate`, makes it the active window. `environment` adds to or
+        replaces variables of the program's environment; with
+        QT_SCALE_FACTOR among them, the window's pixels are scaled."""
         self._x = xdisplay
         self._atspi = atspi
         self.screen_reader = None  # see shortcut()
@@ -49,19 +51,24 @@ class EditorWindow:
             "XDG_CACHE_HOME": os.path.join(home, ".cache"),
             "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
         })
+        env.update(environment or {})
+        self.scale = float(env.get("QT_SCALE_FACTOR", "1"))
         self.process = subprocess.Popen([binary, *arguments], cwd=cwd, env=env, stdin=subprocess.DEVNULL,
                                         stdout=self._log, stderr=subprocess.STDOUT)
         self.window = self.wait(self._main_window, "the main window", START_TIMEOUT)
         _, _, width, height = self._x.client_geometry(self.window)
-        if width != CLIENT_WIDTH or height <= CLIENT_HEIGHT:
+        if width != round(CLIENT_WIDTH * self.scale) or height <= round(CLIENT_HEIGHT * self.scale):
             raise AssertionError(f"main window is {width} x {height}, expected 640 wide with a menu bar")
         # The X window holds the menu bar above the client area.
-        self.menu_height = height - CLIENT_HEIGHT
+        self.menu_height = height - round(CLIENT_HEIGHT * self.scale)
         if activate:
             self._x.activate(self.window)
 
     def close(self):
-        """Ends the program if it still runs; returns what it printed."""
+        """Ends the program if it still runs; returns what it printed (the
+        first time only)."""
+        if self._log.closed:
+            return ""
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
@@ -218,13 +225,14 @@ def scratch_folders(test):
     return (work.name, *folders)
 
 
-def start_editor(test, tree, work, cwd, home):
+def start_editor(test, tree, work, cwd, home, environment=None):
     """Connects test.x to the display and starts the editor (test.binary) in
-    `cwd` with `home`; on the way out the editor is ended and what it
-    printed shown."""
+    `cwd` with `home` and `environment` (see EditorWindow); on the way out
+    the editor is ended and what it printed shown."""
     test.x = XDisplay()
     test.addCleanup(test.x.close)
-    editor = EditorWindow(test.binary, test.x, tree, cwd, home, os.path.join(work, "editor.log"))
+    editor = EditorWindow(test.binary, test.x, tree, cwd, home, os.path.join(work, "editor.log"),
+                          environment=environment)
 
     def stop():
         output = editor.close()

@@ -132,7 +132,10 @@ class KeyboardTest(unittest.TestCase):
             self.assertEqual(cell.description, f"{row + 1}行 {column + 1}列")
 
         # Ten radio buttons named by their chips, the chosen one checked.
+        # None is labelled by the palette's caption, which a screen reader
+        # would otherwise say before every chip an arrow picks.
         self.assertEqual([p.name for p in self.palette()], CHIPS)
+        self.assertEqual([self.atspi.relations(p.ref) for p in self.palette()], [[]] * len(CHIPS))
         self.wait_selected(0)
 
         # The path field is read-only, not editable.
@@ -195,7 +198,7 @@ class KeyboardTest(unittest.TestCase):
         fresh = self.atspi.table_cell(self.map_table().ref, 1, 1).ref[1]
         told((fresh, "Focus", ""), since)
 
-    def test_screen_reader_hears_each_placement_pick_and_new_stage(self):
+    def test_screen_reader_hears_each_placement_pick_new_stage_save_and_open(self):
         # What Orca reads at once: a notification that becomes showing, read
         # by its name. (A name change of a table cell it passes over.)
         events = AtspiEvents(self.atspi, ["object:state-changed:showing", "object:state-changed:focused", "focus:"],
@@ -271,6 +274,16 @@ class KeyboardTest(unittest.TestCase):
         self.editor.wait(lambda: cell in map_focus(events.signals_with_values()[since:]), "the cell's Focus event")
         time.sleep(0.5)
         self.assertEqual(map_focus(events.signals_with_values()[since:]).count(cell), 1)
+
+        # A save and an Open through the menu are said with the file's name.
+        path = os.path.join(self.data, "ice3.st2")
+        said(lambda: self.editor.save_as(path, path), "ice3.st2 を保存しました")
+
+        def open_stage():
+            self.editor.file_command("o")
+            self.editor.enter_file_name(self.editor.wait_for_dialog(), path)
+        said(open_stage, "ice3.st2 を開きました GO!チップを選びました")
+        said(lambda: self.editor.file_command("s"), "ice3.st2 を保存しました")
 
 
 if __name__ == "__main__":

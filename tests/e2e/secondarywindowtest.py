@@ -2,24 +2,37 @@
 """End-to-end tests of the read-me window and the about box: the real editor
 in a real X window under a window manager. Each window, opened from the
 "その他(&O)" menu, must reach assistive tools as an active dialog named by its
-title, and Escape must close it.
+title, and Escape must close it; the about box's links are reached and
+opened from the keyboard, and both windows, like the main window, are moved
+onto a screen too small for their places.
 
 Runs on the X server and session bus that scripts/with-xserver.sh provides:
     scripts/with-xserver.sh /usr/bin/python3 tests/e2e/secondarywindowtest.py \\
         --binary build/editor/varnhlot3 --tile-sheet resources/images/maptip.png [TestName...]
 """
 
+import os
+import stat
 import unittest
 
 import dbus
 
-from atspitree import ACCESSIBLE, AtspiTree
-from editorwindow import TITLE, require_session, run_tests, scratch_folders, start_editor
+from atspitree import ACCESSIBLE, AtspiParts
+from editorwindow import TITLE, EditorWindow, require_session, run_tests, scratch_folders, start_editor
+
+ABOUT_TEXTS = ["The ペルモア", "Varnholt", "Version 3.0", "(C) Kamayuki Softworks",
+               "http://kamayuki.test/", "mailto:info@kamayuki.test"]
+RELATION_LABELLED_BY = 2
+# Records the addresses the program asks the desktop to open, in place of
+# the desktop's own opener, which Qt finds on the PATH.
+FAKE_OPENER = """#!/bin/sh
+printf '%s\n' "$1" >> "$(dirname "$0")/opened.txt"
+"""
 
 STATE_ACTIVE = 1
 
 
-class WindowTree(AtspiTree):
+class WindowTree(AtspiParts):
     def windows(self, pid):
         """(role, name, active) of each window of process `pid` that is on
         the screen, as assistive tools see them; None before the program
@@ -49,9 +62,23 @@ class SecondaryWindowTest(unittest.TestCase):
         require_session()
 
     def setUp(self):
-        work, _, cwd, home = scratch_folders(self)
+        self.work, _, self.cwd, self.home = scratch_folders(self)
+        self.bin = os.path.join(self.work, "bin")
+        os.mkdir(self.bin)
+        opener = os.path.join(self.bin, "xdg-open")
+        with open(opener, "w", encoding="utf-8") as f:
+            f.write(FAKE_OPENER)
+        os.chmod(opener, stat.S_IRWXU)
         self.tree = WindowTree()
-        self.editor = start_editor(self, self.tree, work, cwd, home)
+        self.editor = start_editor(self, self.tree, self.work, self.cwd, self.home,
+                                   {"PATH": self.bin + os.pathsep + os.environ["PATH"]})
+
+    def opened_links(self):
+        try:
+            with open(os.path.join(self.bin, "opened.txt"), encoding="utf-8") as f:
+                return f.read().split()
+        except FileNotFoundError:
+            return []
 
     def seen_windows(self):
         return self.tree.windows(self.editor.process.pid) or []
@@ -83,6 +110,102 @@ class SecondaryWindowTest(unittest.TestCase):
                              f"{title!r} to leave the accessibility tree")
             self.editor.wait(lambda: ("frame", TITLE, True) in self.seen_windows(),
                              "the main window to be active again")
+
+    def test_about_box_links_are_reached_by_tab_and_opened_by_their_keys(self):
+        window = self.open_from_menu("v", "バージョン情報")
+        app = self.tree.application(self.editor.process.pid)
+        box = next(p for p in self.tree.parts(app) if p.role == "dialog")
+        inside = self.tree.parts(box.ref)
+        # Each line named by its own text; the addresses are links.
+        self.assertEqual([p.name for p in inside if p.role in ("label", "link") and p.name],
+                         ABOUT_TEXTS)
+        self.assertEqual([p.name for p in inside if p.role == "link"], ABOUT_TEXTS[4:])
+        # A screen reader reads a dialog's loose labels (related to nothing)
+        # of three words or more as it opens, else its description: here
+        # the description, which is all of the box's text.
+        loose = [p.name for p in inside if p.role == "label" and len(p.name.split()) >= 3
+                 and not self.tree.relations(p.ref)]
+        self.assertEqual(loose, [])
+        self.assertEqual(box.description, " ".join(ABOUT_TEXTS))
+        web = next(p for p in inside if p.name == ABOUT_TEXTS[4])
+        self.assertEqual(self.tree.relations(web.ref), [RELATION_LABELLED_BY])
+
+        def press(keys, focused):
+            self.x.key(*keys.split())
+            self.editor.wait(lambda: self.tree.focused(app) == focused,
+                             f"{focused} to have the focus after {keys!r} (it is {self.tree.focused(app)})")
+
+        # OK has the focus as the box opens; Tab goes on to the links.
+        self.editor.wait(lambda: self.tree.focused(app) == ("push button", "OK"), "OK to have the focus")
+        press("Tab", ("link", ABOUT_TEXTS[4]))
+        press("Tab", ("link", ABOUT_TEXTS[5]))
+        press("Return", ("link", ABOUT_TEXTS[5]))
+        self.editor.wait(lambda: self.opened_links() == ABOUT_TEXTS[5:], "Return to open the mail address")
+        press("shift+Tab", ("link", ABOUT_TEXTS[4]))
+        press("space", ("link", ABOUT_TEXTS[4]))
+        self.editor.wait(lambda: self.opened_links() == [ABOUT_TEXTS[5], ABOUT_TEXTS[4]],
+                         "Space to open the web address")
+        self.assertTrue(self.x.is_viewable(window.id), "a link's key closed the box")
+        # Round to OK, where Enter closes the box.
+        press("Tab Tab", ("push button", "OK"))
+        self.x.key("Return")
+        self.editor.wait_gone(window)
+        self.assertEqual(len(self.opened_links()), 2)
+
+    def test_windows_are_moved_onto_a_screen_too_small_for_their_places(self):
+        self.editor.close()
+        screen_width, screen_height = self.x.screen_size()
+        # At these scales the screen, 1280 x 1024, is 1280 x 1024, 731 x 585
+        # and 640 x 512 of the program's pixels: the main window (642 x 500
+        # or so with its frame) fits at its place, fits once moved, and is
+        # too wide to fit.
+        for scale in ("1", "1.75", "2"):
+            with self.subTest(scale=scale):
+                self.editor = EditorWindow(self.binary, self.x, self.tree, self.cwd, self.home,
+                                           os.path.join(self.work, f"editor-{scale}.log"),
+                                           environment={"QT_SCALE_FACTOR": scale})
+                try:
+                    self.check_placed(self.editor.window, scale, screen_width, screen_height)
+                    readme = self.open_from_menu("r", "必ずお読みください")
+                    self.check_placed(readme.id, scale, screen_width, screen_height)
+                    if scale == "1":
+                        self.assertEqual(self.x.frame_geometry(readme.id), (202, 103, 640, 480))
+                finally:
+                    self.editor.close()
+
+    def check_placed(self, window, scale, screen_width, screen_height):
+        """Waits until `window`, frame included, is where it should be at
+        `scale`: at its place (202, 103) where it fits there, else moved
+        just onto the screen, or with its left edge at the screen's where
+        it is wider than the screen."""
+        factor = float(scale)
+        place = (round(202 * factor), round(103 * factor))
+        # A frame a few pixels wide is scaled and rounded to whole pixels of
+        # the program's, as the screen is: a few pixels of the screen's either way.
+        slack = round(3 * factor)
+
+        def expected(start, length, screen_length):
+            if start + length <= screen_length:
+                return start
+            return 0 if length > screen_length else screen_length - length
+
+        def problems():
+            x, y, width, height = self.x.frame_geometry(window)
+            found = []
+            for axis, at, length, screen_length, own in (("x", x, width, screen_width, place[0]),
+                                                          ("y", y, height, screen_height, place[1])):
+                wanted = expected(own, length, screen_length)
+                if abs(at - wanted) > slack or (at < 0 and length <= screen_length) \
+                        or (at + length > screen_length >= length):
+                    found.append(f"{axis} is {at}, expected {wanted} for a length of {length}")
+            return found
+
+        try:
+            self.editor.wait(lambda: not problems(), "the window to be on the screen")
+        except AssertionError:
+            self.fail(f"at scale {scale}, {self.x.frame_geometry(window)}: {problems()}")
+        if scale == "1":
+            self.assertEqual(self.x.frame_geometry(window)[:2], place)
 
     def test_readme_window_is_a_dialog_that_escape_closes(self):
         self.check_dialog_that_escape_closes("r", "必ずお読みください")

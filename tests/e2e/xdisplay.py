@@ -110,6 +110,18 @@ class XDisplay:
         origin = window.translate_coords(self._root, 0, 0)
         return (-origin.x, -origin.y, geometry.width, geometry.height)
 
+    def frame_geometry(self, window_id):
+        """(x, y, width, height) of a window on the screen with the frame
+        the window manager put around it."""
+        x, y, width, height = self.client_geometry(window_id)
+        window = self._display.create_resource_object("window", window_id)
+        left, right, top, bottom = self._property(window, "_NET_FRAME_EXTENTS") or (0, 0, 0, 0)
+        return (x - left, y - top, width + left + right, height + top + bottom)
+
+    def screen_size(self):
+        geometry = self._root.get_geometry()
+        return geometry.width, geometry.height
+
     def active_window(self):
         """The window the window manager says is active, or None."""
         value = self._property(self._root, "_NET_ACTIVE_WINDOW")

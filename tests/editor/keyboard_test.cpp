@@ -7,18 +7,24 @@
 
 #include "editor/announcer.h"
 #include "stage/chips.h"
+#include "stage/filename.h"
 #include "stage/stagedocument.h"
 #include "tests/platform/mousesteps.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -334,6 +340,24 @@ TEST_F(Accessibility, TheMapIsATableOfCellsNamedByTheirChips)
     EXPECT_TRUE(field->state().readOnly);
     EXPECT_FALSE(field->state().editable);
     ASSERT_NE(field->textInterface(), nullptr);
+
+    // The path is read once, whole, as the field's text: not again as its
+    // description (the tool tip) nor first as a selection Tab made.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"ice3.st2"_s);
+    stage::StageDocument().saveAs(path);
+    window->openStageFile(path);
+    QTest::keyClick(map(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), windowparts::pathField(*window));
+    EXPECT_EQ(windowparts::pathField(*window)->toolTip(), path);
+    EXPECT_EQ(field->text(QAccessible::Value), path);
+    EXPECT_EQ(field->text(QAccessible::Description), QString());
+    EXPECT_EQ(field->textInterface()->selectionCount(), 0);
+    int start = -1;
+    int end = -1;
+    field->textInterface()->attributes(3, &start, &end);
+    EXPECT_EQ(std::pair(start, end), std::pair(0, static_cast<int>(path.size())));
 }
 
 /// What the announcer shows, message by message: each time it appears, a
@@ -372,13 +396,17 @@ TEST(Announcements, SayTheChipAndTheCellInTheMapsOwnWords)
     EXPECT_EQ(pickedMessage(9), u"コンクリート柱を選びました"_s);
     // A code that names no chip is said as its number.
     EXPECT_EQ(pickedMessage(12), u"12を選びました"_s);
+    // A file is named by the last part of its path; the name is taken as
+    // it is, even where it looks like a placeholder.
+    EXPECT_EQ(openedStageMessage(u"/stages/ice3.st2"_s), u"ice3.st2 を開きました GO!チップを選びました"_s);
+    EXPECT_EQ(savedStageMessage(u"/stages/%1 %2.st2"_s), u"%1 %2.st2 を保存しました"_s);
     // The same words as the cell's own description.
     stage::StageDocument document;
     const QString where = document.index(4, 2).data(Qt::AccessibleDescriptionRole).toString();
     EXPECT_TRUE(placedMessage(5, 2, 4).endsWith(u" "_s + where)) << where.toStdString();
 }
 
-TEST_F(Accessibility, EachPlacementPickOnTheMapNewAndOpenIsSaidOnce)
+TEST_F(Accessibility, EachPlacementPickOnTheMapNewOpenAndSaveIsSaidOnce)
 {
     auto *announcer = window->findChild<Announcer *>(u"announcer"_s);
     ASSERT_NE(announcer, nullptr);
@@ -386,6 +414,17 @@ TEST_F(Accessibility, EachPlacementPickOnTheMapNewAndOpenIsSaidOnce)
     QTemporaryDir folder;
     const QString file = folder.filePath(u"opened.st2"_s);
     stage::StageDocument().saveAs(file);
+    // A name from Japanese Windows, in CP932 bytes: said as the path field shows it.
+    const QString windowsName = stage::decodeFileName(QFile::encodeName(folder.path())
+                                                      + "/\x83X\x83"
+                                                        "e\x81[\x83W1.st2");
+    // Qt's file classes, which QTemporaryDir removes with, cannot reach it.
+    const auto removeIt
+        = qScopeGuard([&windowsName] { ::unlink(stage::encodeFileName(windowsName).constData()); });
+    const auto saveAs = [&](std::optional<QString> answer) {
+        dialogs.answers.push_back(std::move(answer));
+        windowparts::action(*window, "saveStageAsAction")->trigger();
+    };
 
     const struct {
         const char *what;
@@ -417,7 +456,18 @@ TEST_F(Accessibility, EachPlacementPickOnTheMapNewAndOpenIsSaidOnce)
          [&] { windowparts::action(*window, "newStageAction")->trigger(); },
          {u"新しいステージ GO!チップを選びました"_s}},
         {"an Open that fails", [&] { window->openStageFile(folder.filePath(u"missing.st2"_s)); }, {}},
-        {"an Open", [&] { window->openStageFile(file); }, {u"ステージを開きました GO!チップを選びました"_s}},
+        {"an Open",
+         [&] { window->openStageFile(file); },
+         {u"opened.st2 を開きました GO!チップを選びました"_s}},
+        {"Save",
+         [&] { windowparts::action(*window, "saveStageAction")->trigger(); },
+         {u"opened.st2 を保存しました"_s}},
+        {"Save As", [&] { saveAs(windowsName); }, {u"ステージ1.st2 を保存しました"_s}},
+        {"a Save As cancelled", [&] { saveAs(std::nullopt); }, {}},
+        {"a Save As that fails", [&] { saveAs(folder.filePath(u"missing/stage.st2"_s)); }, {}},
+        {"an Open of the Windows name",
+         [&] { window->openStageFile(windowsName); },
+         {u"ステージ1.st2 を開きました GO!チップを選びました"_s}},
         // In the palette the focus moves to the chip picked, which is read:
         // nothing more is said.
         {"Tab and picks in the palette",
@@ -434,7 +484,7 @@ TEST_F(Accessibility, EachPlacementPickOnTheMapNewAndOpenIsSaidOnce)
     }
     EXPECT_EQ(window->document().selectedChip(), 3);
     EXPECT_EQ(window->document().chipAt(5, 7), 3) << "the Open did not happen";
-    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.size(), 2);
 }
 
 TEST_F(Accessibility, TheAnnouncerIsANotificationThatNeverTakesTheFocus)

@@ -97,7 +97,7 @@ TEST_P(WindowControls, SitWhereTheLayoutSays)
 
 ControlRow tipRow(int code, int left, int top)
 {
-    return {"chipButton" + std::to_string(code), "paletteBox", QRect(left, top, 20, 20), {}, {}, {}};
+    return {"chipButton" + std::to_string(code), "chipPictures", QRect(left, top, 20, 20), {}, {}, {}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -112,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
         ControlRow{"selectedChipBox", "sidePanel", QRect(1, 105, 197, 40), u"選択中のチップ"_s, {}, kWhite},
         ControlRow{"selectedChipLabel", "selectedChipBox", QRect(24, 16, 0, 0), u"GO!チップ"_s, kBlack,
                    kWhite},
-        ControlRow{"pathField", "clientArea", QRect(0, 440, 641, 20), u""_s, kBlack, kWhite}),
+        ControlRow{"pathField", "clientArea", QRect(0, 440, 641, 20), u""_s, kBlack, kWhite},
+        // The pictures' own area starts at their box's corner, so they sit where they would in it.
+        ControlRow{"chipPictures", "paletteBox", QRect(0, 0, 172, 84), {}, {}, {}}),
     [](const auto &info) { return info.param.name; });
 
 TEST_F(EditorFixture, MainWindowIsAFixedClientAreaBelowTheMenuBar)
