@@ -3,8 +3,8 @@
 
 #include "platform/accessiblefactory.h"
 
+#include "files/filename.h"
 #include "stage/chips.h"
-#include "stage/filename.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -32,7 +32,7 @@ QString chipWord(int code)
 /// The file's own name, as people read it: a CP932 name decoded.
 QString fileWord(const QString &path)
 {
-    const QString shown = stage::displayFileName(path);
+    const QString shown = files::displayFileName(path);
     return shown.mid(shown.lastIndexOf(QLatin1Char('/')) + 1);
 }
 

@@ -6,8 +6,8 @@
 #include "windowsupport.h"
 
 #include "editor/announcer.h"
+#include "files/filename.h"
 #include "stage/chips.h"
-#include "stage/filename.h"
 #include "stage/stagedocument.h"
 #include "tests/platform/mousesteps.h"
 
@@ -415,12 +415,12 @@ TEST_F(Accessibility, EachPlacementPickOnTheMapNewOpenAndSaveIsSaidOnce)
     const QString file = folder.filePath(u"opened.st2"_s);
     stage::StageDocument().saveAs(file);
     // A name from Japanese Windows, in CP932 bytes: said as the path field shows it.
-    const QString windowsName = stage::decodeFileName(QFile::encodeName(folder.path())
+    const QString windowsName = files::decodeFileName(QFile::encodeName(folder.path())
                                                       + "/\x83X\x83"
                                                         "e\x81[\x83W1.st2");
     // Qt's file classes, which QTemporaryDir removes with, cannot reach it.
     const auto removeIt
-        = qScopeGuard([&windowsName] { ::unlink(stage::encodeFileName(windowsName).constData()); });
+        = qScopeGuard([&windowsName] { ::unlink(files::encodeFileName(windowsName).constData()); });
     const auto saveAs = [&](std::optional<QString> answer) {
         dialogs.answers.push_back(std::move(answer));
         windowparts::action(*window, "saveStageAsAction")->trigger();
