@@ -16,6 +16,7 @@
 #include "platform/windowframe.h"
 #include "stage/chips.h"
 #include "stage/stageerror.h"
+#include "stagetools/stagepicture.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -32,8 +33,7 @@
 
 namespace {
 
-constexpr int kCellPixels = MapView::kCellPixels;
-constexpr int kMapPixels = stage::kStageSize * kCellPixels; // 440
+constexpr int kMapPixels = stagetools::kMapSide;
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
 

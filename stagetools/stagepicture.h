@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "pictures/tilepixels.h"
 #include "stage/stagegrid.h"
 
 #include <cstdint>
@@ -8,8 +9,9 @@
 
 namespace stagetools {
 
-/// Side of the map's picture as the map view shows it: 22 cells of 20 pixels.
-inline constexpr int kMapSide = stage::kStageSize * 20;
+/// Side of the map in pixels, as the editor's map view shows it and as
+/// --render draws it by default: a tile for each of the 22 cells a side.
+inline constexpr int kMapSide = stage::kStageSize * pictures::kTileSide;
 /// The largest picture made: 100 pixels a cell.
 inline constexpr int kMaxPictureSide = stage::kStageSize * 100;
 
