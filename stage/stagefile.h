@@ -2,20 +2,18 @@
 #pragma once
 
 #include "stage/stagegrid.h"
+#include "stage/stagereader.h"
 
 #include <QByteArray>
 #include <QString>
 
 // The stage file (.st2): one line of 484 digits, the stage row by row from
 // the top, each row from the left, then the game's best score (always "0"
-// here) and CR LF. See docs/stage-format.md.
+// here) and CR LF. See docs/stage-format.md. Reading is the reading core's
+// (stage/stagereader.h); these wrappers give its results the messages the
+// user reads.
 
 namespace stage {
-
-/// How many bytes of a file the loader reads at the most. Only the first
-/// 484 characters of the loaded text matter, and every character comes from
-/// at most two bytes, so anything beyond this cannot change the result.
-inline constexpr qsizetype kLoadLimit = 4096;
 
 /// The file's line for `grid`: each stage cell's code in decimal, then "0"
 /// and CR LF. Codes are not checked; one outside 0-9 writes all its digits.
@@ -37,21 +35,24 @@ void writeStage(const Grid &grid, const QString &path);
 /// folder, a named pipe, a socket, a device).
 QByteArray loadStageText(const QString &path);
 
-/// The line-end normalisation of loadStageText, on bytes already read.
+/// The line-end normalisation of loadStageText (normaliseLineEnds()), on
+/// bytes already read.
 QByteArray normaliseLines(QByteArrayView bytes);
 
-/// Reads the stage file at `path`: loadStageText(), then parseStageText()
-/// into a grid whose spare column and row are 0. The one reader of stage
-/// files: the editor's Open and the command-line tools all come here.
-/// Throws StageError as those two do.
+/// Reads the stage file at `path` with the reading core's readStageFile()
+/// into a grid whose spare column and row are 0: the editor's Open and the
+/// command-line tools all come here. Throws StageError as loadStageText()
+/// and parseStageText() do.
 Grid readStage(const QString &path);
 
-/// Parses a loaded text into the stage cells of `grid`. The text is decoded
-/// from CP932 by decodeCp932() (bytes that are no character become U+FFFD);
-/// character k (from 1) is the cell ((k-1) mod 22, (k-1) div 22) and must
-/// be an ASCII digit. Anything after character 484 is ignored.
-/// On a bad or missing character throws StageError "'<char>' は整数ではありません",
-/// where a C0 control code shows as its control picture (CR as U+240D), and
+/// Parses a loaded text into the stage cells of `grid` with the reading
+/// core's readStageText(): character k (from 1) is the cell ((k-1) mod 22,
+/// (k-1) div 22) and must be an ASCII digit. Anything after character 484
+/// is ignored.
+/// On a bad or missing character throws StageError "'<char>' は整数ではありません"
+/// with its line and column, the character decoded by decodeCp932() (bytes
+/// that are no character become U+FFFD) and a C0 control code shown as its
+/// control picture (CR as U+240D), and
 /// leaves `grid` untouched; the spare column and row are never touched.
 void parseStageText(QByteArrayView text, Grid &grid);
 

@@ -102,8 +102,8 @@ QString renderStageFile(const QString &file, const QString &out, int side, Pictu
     const StageRead read = readStageFile(file);
     if (!read.problem.isEmpty())
         return read.problem;
-    const QByteArray png = pngFile(stagePicture(read.grid, side),
-                                   output == PictureOutput::Thumbnail ? PngPacking::Fast : PngPacking::Small);
+    const std::string picture = pngFile(stagePicture(read.grid, side));
+    const QByteArrayView png(picture.data(), static_cast<qsizetype>(picture.size()));
     stage::FileWriteOptions options;
     // The picture must never take the place of the stage it shows, by its
     // name or as standard output sent into it.
@@ -117,10 +117,6 @@ QString renderStageFile(const QString &file, const QString &out, int side, Pictu
         }
         return {};
     }
-    // A thumbnail service's scratch file is read once and thrown away, and
-    // the service may hold it open already: written into, not replaced.
-    options.sync = output != PictureOutput::Thumbnail;
-    options.inPlace = output == PictureOutput::Thumbnail;
     try {
         stage::writeFile(out, png, options);
     } catch (const stage::FileWriteError &error) {
@@ -159,13 +155,6 @@ QString stageToolHelp()
                           "    [--size PIXELS]      PIXELS square (1 to 2200). OUT.png - writes it to\n"
                           "                         standard output; put -- before a file named -.\n"
                           "                         FILE itself is never replaced.\n");
-}
-
-int pictureSide(const QString &text)
-{
-    bool ok = false;
-    const int side = text.toInt(&ok);
-    return ok && side >= 1 && side <= kMaxPictureSide && !text.startsWith(QLatin1Char('+')) ? side : 0;
 }
 
 int runStageTool(const QStringList &arguments)
@@ -245,7 +234,7 @@ int runStageTool(const QStringList &arguments)
                               .arg(files.size() == 1 ? QStringLiteral("was") : QStringLiteral("were")));
     int side = kMapSide;
     if (!sizeText.isNull()) {
-        side = pictureSide(sizeText);
+        side = pictureSide(sizeText.toStdString());
         if (side == 0)
             return usageError(QStringLiteral("--size takes a whole number of pixels from 1 to %1, not '%2'")
                                   .arg(kMaxPictureSide)
