@@ -40,7 +40,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 suite "$root/build/asan"
 
-echo "== fuzzing the stage reader briefly"
+echo "== fuzzing the stage reader and file names briefly"
 fuzzlog="$root/build/fuzz-smoke.log"
 if "$root/scripts/fuzz-smoke.sh" >"$fuzzlog" 2>&1; then
     grep -E '^Done [0-9]+ runs' "$fuzzlog" || true
