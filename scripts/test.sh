@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything and runs every test: once in a
 # plain build, once under AddressSanitizer and UBSan, then fuzzes the stage
-# reader for half a minute. Tests that need a real window start their own X
+# reader for half a minute and file names for a few seconds. Tests that need a real window start their own X
 # server, so no display is needed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
