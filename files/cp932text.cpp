@@ -3,8 +3,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <bit>
-#include <optional>
 
 namespace files {
 
@@ -76,22 +76,23 @@ bool cp932DecoderAvailable(const char *decoderName)
 
 std::u16string decodeCp932Text(std::string_view bytes, const char *decoderName)
 {
+    const auto isAscii = [](char byte) { return static_cast<unsigned char>(byte) < 0x80; };
+    // A decoder is opened only for a character outside ASCII: a stage's
+    // digits need none.
+    if (std::all_of(bytes.begin(), bytes.end(), isAscii))
+        return std::u16string(bytes.begin(), bytes.end());
+    Decoder decoder(decoderName);
     std::u16string text;
     text.reserve(bytes.size());
-    // Opened only for a character outside ASCII: a stage's digits need none.
-    std::optional<Decoder> decoder;
     std::size_t i = 0;
     while (i < bytes.size()) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte < 0x80) {
-            text.push_back(byte);
+        if (isAscii(bytes[i])) {
+            text.push_back(static_cast<unsigned char>(bytes[i]));
             ++i;
             continue;
         }
         const std::size_t size = cp932CharacterSize(bytes, i);
-        if (!decoder)
-            decoder.emplace(decoderName);
-        text.push_back(decoder->decode(bytes.substr(i, size)));
+        text.push_back(decoder.decode(bytes.substr(i, size)));
         i += size;
     }
     return text;
