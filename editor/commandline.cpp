@@ -218,8 +218,8 @@ CommandLine judge(const Sorted &sorted, const QString &currentFolder)
         if (files.size() != 2)
             return refuse(QStringLiteral("--render needs FILE and OUT.png, ") + countGiven(files.size()));
         result.action = Action::Render;
-        result.side
-            = sorted.sizeText.isNull() ? stagetools::kMapSide : stagetools::pictureSide(sorted.sizeText);
+        result.side = sorted.sizeText.isNull() ? stagetools::kMapSide
+                                               : stagetools::pictureSide(sorted.sizeText.toStdString());
         if (result.side == 0)
             return refuse(QStringLiteral("--size takes a whole number of pixels from 1 to %1, not '%2'")
                               .arg(stagetools::kMaxPictureSide)

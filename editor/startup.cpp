@@ -52,12 +52,13 @@ void prepareApplication(QApplication &app)
     else
         delete translator;
 
-    // A Qt built without ICU has no CP932. Stages, being digits, still load
-    // and save, so the editor runs on; only the characters of a bad file
-    // cannot be shown in its error message, and the user should know why.
+    // A system without iconv's CP932 module has no CP932 decoder. Stages,
+    // being digits, still load and save, so the editor runs on; only the
+    // characters of a bad file cannot be shown in its error message, and
+    // the user should know why.
     if (!files::cp932Available()) {
         std::fprintf(stderr,
-                     "varnhlot3: this Qt has no CP932 (windows-31j) decoder; stages still open and "
+                     "varnhlot3: this system has no CP932 decoder (iconv); stages still open and "
                      "save, but error messages show any character other than ASCII as U+FFFD.\n");
     }
 }

@@ -5,7 +5,6 @@
 
 #include <QStringList>
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace files {
@@ -17,6 +16,13 @@ constexpr char16_t kStandInBase = 0xdc00;
 bool isStandIn(QChar ch)
 {
     return ch.unicode() >= 0xdc80 && ch.unicode() <= 0xdcff;
+}
+
+/// Whether `path` holds a stand-in at `i`: U+DC80 to U+DCFF alone, not the
+/// second half of a character beyond U+FFFF (as U+1F4C4 is D83D DCC4).
+bool isStandInAt(const QString &path, qsizetype i)
+{
+    return isStandIn(path.at(i)) && !(i > 0 && path.at(i - 1).isHighSurrogate());
 }
 
 bool isContinuation(unsigned char byte)
@@ -86,9 +92,9 @@ QString displayPart(const QString &part)
     if (!cp932.contains(QChar(QChar::ReplacementCharacter)))
         return cp932;
     QString shown = part;
-    for (QChar &ch : shown) {
-        if (isStandIn(ch))
-            ch = QChar(QChar::ReplacementCharacter);
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        if (isStandInAt(part, i))
+            shown[i] = QChar(QChar::ReplacementCharacter);
     }
     return shown;
 }
@@ -102,7 +108,7 @@ QByteArray encodeFileName(const QString &path)
     const qsizetype n = path.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = path.at(i);
-        if (isStandIn(ch)) {
+        if (isStandInAt(path, i)) {
             bytes.append(static_cast<char>(ch.unicode() - kStandInBase));
         } else if (ch.isHighSurrogate() && i + 1 < n && path.at(i + 1).isLowSurrogate()) {
             appendUtf8(bytes, QChar::surrogateToUcs4(ch, path.at(i + 1)));
@@ -145,7 +151,11 @@ QString decodeFileName(const QByteArray &bytes)
 
 bool hasRawBytes(const QString &path)
 {
-    return std::any_of(path.begin(), path.end(), isStandIn);
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (isStandInAt(path, i))
+            return true;
+    }
+    return false;
 }
 
 QString resolvedPath(const QString &path, const QString &folder)

@@ -3,19 +3,25 @@
 // hold for every input:
 // - the loaded text is well formed (no NUL, every line ended by CR LF) and
 //   loading it again changes nothing;
-// - the parser agrees with a plain reading of the rules that decodes the
-//   whole text (the parser decodes only a slice);
+// - the parser agrees, in its message and in the line and column it gives,
+//   with a plain reading of the rules that splits and decodes the text on
+//   its own: characters cut by the CP932 byte ranges, each decoded by Qt's
+//   own CP932 decoder (ICU's, where the program's is iconv's); and the
+//   reading core gives what follows character 484 up to the line end;
 // - a failed parse leaves the grid as it was; a successful one survives a
 //   write and a read;
 // - reading only the first kLoadLimit bytes, as the loader does, gives the
 //   outcome that reading the whole file would.
 // Any violation stops the run with abort().
-#include "files/cp932.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
+#include "stage/stagereader.h"
+
+#include <QStringDecoder>
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -24,6 +30,8 @@ using stage::Grid;
 struct Outcome {
     bool ok = false;
     QString message;
+    int line = 0;
+    int column = 0;
     Grid grid{};
 
     friend bool operator==(const Outcome &, const Outcome &) = default;
@@ -53,31 +61,97 @@ Outcome parse(QByteArrayView text)
         outcome.ok = true;
     } catch (const stage::StageError &error) {
         outcome.message = error.message();
+        outcome.line = error.line();
+        outcome.column = error.column();
     }
     return outcome;
 }
 
-/// The rules read plainly: decode everything, then characters 1-484.
-Outcome parseByTheRules(QByteArrayView text)
+/// The bytes of the character that starts at `at`, as CP932 is laid out:
+/// a byte 0x81-0x9F or 0xE0-0xFC followed by one of 0x40-0x7E or 0x80-0xFC
+/// is a pair; any other byte stands alone.
+QByteArrayView characterAt(QByteArrayView text, qsizetype at)
 {
-    const QString chars = files::decodeCp932(text);
+    const auto byte = [&text](qsizetype i) { return static_cast<unsigned char>(text[i]); };
+    const bool lead = (byte(at) >= 0x81 && byte(at) <= 0x9f) || (byte(at) >= 0xe0 && byte(at) <= 0xfc);
+    const bool pair = lead && at + 1 < text.size()
+        && ((byte(at + 1) >= 0x40 && byte(at + 1) <= 0x7e) || (byte(at + 1) >= 0x80 && byte(at + 1) <= 0xfc));
+    return text.sliced(at, pair ? 2 : 1);
+}
+
+/// What one character's bytes say, by Qt's CP932 decoder: U+FFFD where Qt
+/// cannot decode them.
+QChar decodedByQt(QByteArrayView character)
+{
+    QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
+    const QString text = decoder(character);
+    if (decoder.hasError() || text.size() != 1 || text[0] == QChar(0x1a))
+        return QChar::ReplacementCharacter;
+    return text[0];
+}
+
+/// What a character says: ASCII as itself (Qt's table moves three control
+/// codes, Windows does not), any other byte or pair as Qt's decoder reads
+/// it, looked up in a table made once, for speed.
+QString decoded(QByteArrayView character)
+{
+    static const std::vector<QChar> table = [] {
+        // Index: a single byte as itself, a pair as 256 * lead + second.
+        std::vector<QChar> made(0x10000, QChar::ReplacementCharacter);
+        for (int byte = 0x80; byte <= 0xff; ++byte) {
+            const char single = static_cast<char>(byte);
+            made[byte] = decodedByQt(QByteArrayView(&single, 1));
+            for (int second = 0x40; second <= 0xfc; ++second) {
+                const char pair[] = {single, static_cast<char>(second)};
+                if (characterAt(QByteArrayView(pair, 2), 0).size() == 2)
+                    made[256 * byte + second] = decodedByQt(QByteArrayView(pair, 2));
+            }
+        }
+        return made;
+    }();
+    const auto byte = [&character](qsizetype i) { return static_cast<unsigned char>(character[i]); };
+    if (character.size() == 1)
+        return QString(byte(0) < 0x80 ? QChar(byte(0)) : table[byte(0)]);
+    return QString(table[256 * byte(0) + byte(1)]);
+}
+
+/// How the message shows a character: the control codes 0x00-0x1F by
+/// their pictures, U+2400 on.
+QString shown(const QString &character)
+{
+    static const QString pictures = QStringLiteral("␀␁␂␃␄␅␆␇␈␉␊␋␌␍␎␏␐␑␒␓␔␕␖␗␘␙␚␛␜␝␞␟");
+    if (character.size() == 1 && character[0].unicode() < 0x20)
+        return pictures.sliced(character[0].unicode(), 1);
+    return character;
+}
+
+/// The rules read plainly: characters 1-484 split and decoded one by one.
+/// `afterCells` is what follows character 484 up to the line end, for a
+/// text that reads.
+Outcome parseByTheRules(QByteArrayView text, QByteArray *afterCells)
+{
     Outcome outcome;
     outcome.grid = startGrid();
     Grid cells = outcome.grid;
+    qsizetype at = 0;
     for (int k = 0; k < stage::kCellCount; ++k) {
-        const QString character = k < chars.size() ? QString(chars.at(k)) : QString();
-        if (character.size() != 1 || character[0] < u'0' || character[0] > u'9') {
-            // Control codes 0x00-0x1F are named by their pictures, U+2400 on.
-            const QString shown = character.size() == 1 && character[0].unicode() <= 0x1f
-                ? QString(QChar(0x2400 + character[0].unicode()))
-                : character;
-            outcome.message = QStringLiteral("'%1' は整数ではありません").arg(shown);
+        const QByteArrayView character = at < text.size() ? characterAt(text, at) : QByteArrayView();
+        const QString decodedCharacter = character.isEmpty() ? QString() : decoded(character);
+        if (decodedCharacter.size() != 1 || decodedCharacter[0] < u'0' || decodedCharacter[0] > u'9') {
+            outcome.message = QStringLiteral("'%1' は整数ではありません").arg(shown(decodedCharacter));
+            outcome.line = 1;
+            outcome.column = k + 1;
             return outcome;
         }
-        cells[k % stage::kStageSize][k / stage::kStageSize] = character[0].unicode() - u'0';
+        cells[k % stage::kStageSize][k / stage::kStageSize] = decodedCharacter[0].unicode() - u'0';
+        at += character.size();
     }
     outcome.ok = true;
     outcome.grid = cells;
+    qsizetype end = at;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+        ++end;
+    *afterCells = text.sliced(at, end - at).toByteArray();
     return outcome;
 }
 
@@ -113,7 +187,12 @@ void checkText(QByteArrayView input, const QByteArray &text)
 void checkParse(const QByteArray &text)
 {
     const Outcome outcome = parse(text);
-    require(outcome == parseByTheRules(text));
+    QByteArray afterCells;
+    require(outcome == parseByTheRules(text, &afterCells));
+    const stage::StageReading reading = stage::readStageText(std::string_view(text.data(), text.size()));
+    require(reading.read() == outcome.ok);
+    if (outcome.ok)
+        require(QByteArrayView(reading.afterCells.data(), reading.afterCells.size()) == afterCells);
     if (!outcome.ok) {
         require(outcome.grid == startGrid());
         return;

@@ -22,4 +22,10 @@ using TilePixels = std::array<std::uint32_t, kTileSide * kTileSide>;
 /// thumbnail's time.
 std::span<const TilePixels> tilePixels();
 
+/// The pixels of a cell that holds `code`: its tile in `tiles`, or all
+/// black for a code that has none there (no chip). The one rule from a code
+/// to its picture, for the editor's map and palette as for the pictures the
+/// command-line tools make.
+const TilePixels &tileForCode(std::int32_t code, std::span<const TilePixels> tiles = tilePixels());
+
 } // namespace pictures

@@ -14,30 +14,20 @@ QImage imageOverPixels(std::span<const std::uint32_t> pixels, int width, int hei
 
 TileSheet::TileSheet() : TileSheet(pictures::tilePixels()) { }
 
-TileSheet::TileSheet(std::span<const pictures::TilePixels> tiles)
-{
-    // Each pixel is 0xffRRGGBB: the tiles are opaque.
-    m_tiles.reserve(tiles.size());
-    for (const pictures::TilePixels &pixels : tiles)
-        m_tiles.push_back(imageOverPixels(pixels, kTilePixels, kTilePixels, QImage::Format_RGB32));
-}
+TileSheet::TileSheet(std::span<const pictures::TilePixels> tiles) : m_tiles(tiles) { }
 
 QImage TileSheet::tile(std::int32_t code) const
 {
-    if (code < 0 || code >= count())
-        return {};
-    return m_tiles[static_cast<std::size_t>(code)];
+    // Each pixel is 0xffRRGGBB: the tiles are opaque.
+    return imageOverPixels(pictures::tileForCode(code, m_tiles), kTilePixels, kTilePixels,
+                           QImage::Format_RGB32);
 }
 
 void TileSheet::draw(QPainter &painter, const QRect &target, std::int32_t code) const
 {
-    if (code < 0 || code >= count()) {
-        painter.fillRect(target, Qt::black);
-        return;
-    }
     const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(target, m_tiles[static_cast<std::size_t>(code)]);
+    painter.drawImage(target, tile(code));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 

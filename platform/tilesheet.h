@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 class QPainter;
 
@@ -37,16 +36,17 @@ public:
     /// How many tiles the sheet holds.
     int count() const { return static_cast<int>(m_tiles.size()); }
 
-    /// The tile for `code`, opaque; a null image for a code the sheet has no
-    /// tile for.
+    /// The picture of a cell holding `code` (pictures::tileForCode()),
+    /// opaque: its tile, or black for a code the sheet has no tile for. The
+    /// image reads the sheet's pixels, so the sheet's tiles must outlive it.
     QImage tile(std::int32_t code) const;
 
-    /// Fills `target` with the tile for `code`, enlarged or reduced pixel
-    /// for pixel (never smoothed); a code without a tile fills it black.
+    /// Fills `target` with tile(code), enlarged or reduced pixel for pixel
+    /// (never smoothed).
     void draw(QPainter &painter, const QRect &target, std::int32_t code) const;
 
 private:
-    std::vector<QImage> m_tiles;
+    std::span<const pictures::TilePixels> m_tiles;
 };
 
 } // namespace platform

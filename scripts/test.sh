@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything and runs every test: once in a
 # plain build, once under AddressSanitizer and UBSan, then fuzzes the stage
-# reader for half a minute. Tests that need a real window start their own X
+# reader for half a minute and file names for a few seconds. Tests that need a real window start their own X
 # server, so no display is needed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -40,7 +40,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 suite "$root/build/asan"
 
-echo "== fuzzing the stage reader briefly"
+echo "== fuzzing the stage reader and file names briefly"
 fuzzlog="$root/build/fuzz-smoke.log"
 if "$root/scripts/fuzz-smoke.sh" >"$fuzzlog" 2>&1; then
     grep -E '^Done [0-9]+ runs' "$fuzzlog" || true

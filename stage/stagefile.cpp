@@ -8,9 +8,11 @@
 
 #include <QFile>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
 
 namespace stage {
 
@@ -21,21 +23,43 @@ namespace {
     throw StageError(QStringLiteral("ファイル %1 は開けません").arg(files::displayFileName(path)));
 }
 
-/// `column` counts from 1. Every character before the first line end is
-/// checked before it, and a line end is no digit, so a stage's text always
-/// fails on its first line.
-[[noreturn]] void throwNotInteger(const QString &text, int column)
-{
-    throw StageError(QStringLiteral("'%1' は整数ではありません").arg(text), 1, column);
-}
-
 /// A character as the conversion error shows it: a C0 control code as its
 /// control picture (CR as U+240D), so that it cannot break the message over
 /// two lines or vanish from it.
-QString visibleCharacter(QChar ch)
+QString visibleCharacter(const QString &character)
 {
     constexpr char16_t kControlPictures = 0x2400;
-    return ch.unicode() < 0x20 ? QString(QChar(kControlPictures + ch.unicode())) : QString(ch);
+    if (character.size() == 1 && character.front().unicode() < 0x20)
+        return QString(QChar(kControlPictures + character.front().unicode()));
+    return character;
+}
+
+std::string_view bytesOf(QByteArrayView bytes)
+{
+    return {bytes.data(), static_cast<std::size_t>(bytes.size())};
+}
+
+/// The reading's grid, or its failure as the StageError the user reads.
+/// Never called with CannotOpen, which needs the path.
+Grid gridOrThrow(const StageReading &reading)
+{
+    if (reading.read())
+        return reading.grid;
+    const QString character = files::decodeCp932(
+        QByteArrayView(reading.character.data(), static_cast<qsizetype>(reading.character.size())));
+    throw StageError(QStringLiteral("'%1' は整数ではありません").arg(visibleCharacter(character)),
+                     reading.line, reading.column);
+}
+
+/// The best score of a reading, decoded and cut to kBestScoreLimit
+/// characters: two bytes a character at the most, and a little more so
+/// that a character split at the end of the slice cannot move the ones
+/// before it.
+QString bestScoreOf(const StageReading &reading)
+{
+    const std::string &bytes = reading.afterCells;
+    const qsizetype head = std::min<qsizetype>(static_cast<qsizetype>(bytes.size()), 2 * kBestScoreLimit + 2);
+    return files::decodeCp932(QByteArrayView(bytes.data(), head)).left(kBestScoreLimit);
 }
 
 } // namespace
@@ -65,43 +89,15 @@ void writeStage(const Grid &grid, const QString &path)
 
 QByteArray normaliseLines(QByteArrayView bytes)
 {
-    QByteArray text;
-    text.reserve(bytes.size() + 2);
-    qsizetype i = 0;
-    const qsizetype n = bytes.size();
-    while (i < n && bytes[i] != '\0') {
-        const qsizetype start = i;
-        while (i < n && bytes[i] != '\0' && bytes[i] != '\r' && bytes[i] != '\n')
-            ++i;
-        text.append(bytes.sliced(start, i - start));
-        text.append("\r\n");
-        if (i < n && bytes[i] == '\r')
-            ++i;
-        if (i < n && bytes[i] == '\n')
-            ++i;
-    }
-    return text;
+    const std::string text = normaliseLineEnds(bytesOf(bytes));
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 void openStageFileForReading(const QString &path, QFile &file)
 {
-    // Non-blocking, because opening a named pipe for reading otherwise waits
-    // until something opens it for writing, which may be never. What was
-    // opened is then judged by its descriptor: a look at the path first
-    // could see another file than the one opened.
-    const int fd = ::open(files::encodeFileName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openStageFile(files::encodeFileName(path).toStdString());
     if (fd < 0)
         throwCannotOpen(path);
-    // Pipes, sockets, devices and folders are no stage: reading them may
-    // block, never end or fail.
-    struct stat info {
-    };
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0
-        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        throwCannotOpen(path);
-    }
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         throwCannotOpen(path);
@@ -110,50 +106,32 @@ void openStageFileForReading(const QString &path, QFile &file)
 
 QByteArray loadStageText(const QString &path)
 {
-    QFile file;
-    openStageFileForReading(path, file);
-    const QByteArray head = file.read(kLoadLimit);
-    if (file.error() != QFileDevice::NoError)
+    const std::optional<std::string> head = loadStageBytes(files::encodeFileName(path).toStdString());
+    if (!head)
         throwCannotOpen(path);
-    return normaliseLines(head);
+    return normaliseLines(QByteArrayView(head->data(), static_cast<qsizetype>(head->size())));
 }
 
 Grid readStage(const QString &path, QString *bestScore)
 {
-    Grid grid{};
-    const QString score = parseStageText(loadStageText(path), grid);
+    const StageReading reading = readStageFile(files::encodeFileName(path).toStdString());
+    if (reading.outcome == StageReading::Outcome::CannotOpen)
+        throwCannotOpen(path);
+    const Grid grid = gridOrThrow(reading);
     if (bestScore)
-        *bestScore = score;
+        *bestScore = bestScoreOf(reading);
     return grid;
 }
 
 QString parseStageText(QByteArrayView text, Grid &grid)
 {
-    // Only the first kCellCount characters matter; two bytes per character
-    // at the most, and a little more so a character split at the end of the
-    // slice cannot move the ones before it.
-    const QByteArrayView head = text.first(std::min<qsizetype>(text.size(), 2 * kCellCount + 2));
-    const QString chars = files::decodeCp932(head);
-
-    Grid parsed = grid;
-    for (int k = 0; k < kCellCount; ++k) {
-        if (k >= chars.size())
-            throwNotInteger(QString(), k + 1);
-        const QChar ch = chars.at(k);
-        if (ch < u'0' || ch > u'9')
-            throwNotInteger(visibleCharacter(ch), k + 1);
-        parsed[k % kStageSize][k / kStageSize] = ch.unicode() - u'0';
-    }
-    grid = parsed;
-
-    // Every cell was one ASCII digit, one byte: the score starts at byte
-    // kCellCount. A line end is CR, which no CP932 character holds.
-    QByteArrayView score = text.sliced(kCellCount);
-    const qsizetype lineEnd = score.indexOf('\r');
-    if (lineEnd >= 0)
-        score = score.first(lineEnd);
-    return files::decodeCp932(score.first(std::min<qsizetype>(score.size(), 2 * kBestScoreLimit + 2)))
-        .left(kBestScoreLimit);
+    const StageReading reading = readStageText(bytesOf(text));
+    // Only the stage cells are taken: the spare column and row stay.
+    const Grid cells = gridOrThrow(reading);
+    for (int c = 0; c < kStageSize; ++c)
+        for (int r = 0; r < kStageSize; ++r)
+            grid[c][r] = cells[c][r];
+    return bestScoreOf(reading);
 }
 
 } // namespace stage

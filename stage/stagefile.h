@@ -2,6 +2,7 @@
 #pragma once
 
 #include "stage/stagegrid.h"
+#include "stage/stagereader.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,15 +11,11 @@ class QFile;
 
 // The stage file (.st2): one line of 484 digits, the stage row by row from
 // the top, each row from the left, then the game's best score (always "0"
-// here) and CR LF. See docs/stage-format.md.
+// here) and CR LF. See docs/stage-format.md. Reading is the reading core's
+// (stage/stagereader.h); these wrappers give its results the messages the
+// user reads.
 
 namespace stage {
-
-/// How many bytes of a file the loader reads at the most. Only the first
-/// 484 characters of the loaded text and the best score after them matter,
-/// and every character comes from at most two bytes, so anything beyond
-/// this cannot change the result.
-inline constexpr qsizetype kLoadLimit = 4096;
 
 /// How many characters of the best score the reader keeps; a longer one is
 /// cut there. Small enough that the loader's head always holds them.
@@ -50,26 +47,28 @@ QByteArray loadStageText(const QString &path);
 /// StageError "ファイル <path> は開けません" otherwise.
 void openStageFileForReading(const QString &path, QFile &file);
 
-/// The line-end normalisation of loadStageText, on bytes already read.
+/// The line-end normalisation of loadStageText (normaliseLineEnds()), on
+/// bytes already read.
 QByteArray normaliseLines(QByteArrayView bytes);
 
-/// Reads the stage file at `path`: loadStageText(), then parseStageText()
+/// Reads the stage file at `path` with the reading core's readStageFile()
 /// into a grid whose spare column and row are 0, and the best score into
-/// `bestScore` when one is given. The one reader of stage files: the
-/// editor's Open and the command-line tools all come here.
-/// Throws StageError as those two do.
+/// `bestScore` when one is given (see parseStageText()): the editor's Open
+/// and the command-line tools all come here. Throws StageError as
+/// loadStageText() and parseStageText() do.
 Grid readStage(const QString &path, QString *bestScore = nullptr);
 
-/// Parses a loaded text into the stage cells of `grid`. The text is decoded
-/// from CP932 by decodeCp932() (bytes that are no character become U+FFFD);
-/// character k (from 1) is the cell ((k-1) mod 22, (k-1) div 22) and must
-/// be an ASCII digit. Returns the best score: what follows character 484 up
-/// to the end of its line (the CR that loadStageText() ends it with),
-/// decoded the same way and cut to kBestScoreLimit characters; one digit in
-/// the files the editor writes, but whatever the file holds there, nothing
+/// Parses a loaded text into the stage cells of `grid` with the reading
+/// core's readStageText(): character k (from 1) is the cell ((k-1) mod 22,
+/// (k-1) div 22) and must be an ASCII digit. Returns the best score: what
+/// follows character 484 up to the end of its line, decoded by
+/// decodeCp932() and cut to kBestScoreLimit characters; one digit in the
+/// files the editor writes, but whatever the file holds there, nothing
 /// included. Nothing after that line matters.
-/// On a bad or missing character throws StageError "'<char>' は整数ではありません",
-/// where a C0 control code shows as its control picture (CR as U+240D), and
+/// On a bad or missing character throws StageError "'<char>' は整数ではありません"
+/// with its line and column, the character decoded by decodeCp932() (bytes
+/// that are no character become U+FFFD) and a C0 control code shown as its
+/// control picture (CR as U+240D), and
 /// leaves `grid` untouched; the spare column and row are never touched.
 QString parseStageText(QByteArrayView text, Grid &grid);
 

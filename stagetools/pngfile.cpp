@@ -3,85 +3,80 @@
 
 #include "stagetools/stagepicture.h"
 
-#include <QtEndian>
-
+#include <png.h>
 #include <zlib.h>
 
+#include <csetjmp>
 #include <stdexcept>
+#include <vector>
 
-// Written with zlib alone rather than QImage, so that a thumbnail needs no
-// QtGui: loading it costs more than all the rest of the work.
+// Written with libpng rather than QImage, so that a thumbnail needs no Qt:
+// loading it costs more than all the rest of the work.
 
 namespace stagetools {
 
 namespace {
 
-void appendChunk(QByteArray &file, const char (&type)[5], QByteArrayView data)
+void appendBytes(png_structp png, png_bytep data, png_size_t length)
 {
-    char length[4];
-    qToBigEndian(static_cast<quint32>(data.size()), length);
-    file.append(length, 4);
-    const qsizetype typeAt = file.size();
-    file.append(type, 4);
-    file.append(data.data(), data.size());
-    const auto *checked = reinterpret_cast<const Bytef *>(file.constData() + typeAt);
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0), checked, static_cast<uInt>(4 + data.size()));
-    char crcBytes[4];
-    qToBigEndian(static_cast<quint32>(crc), crcBytes);
-    file.append(crcBytes, 4);
+    auto *file = static_cast<std::string *>(png_get_io_ptr(png));
+    file->append(reinterpret_cast<const char *>(data), length);
 }
+
+void flushNothing(png_structp) { }
+
+/// libpng says what went wrong by a long jump out of the call that failed.
+[[noreturn]] void failed(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+/// A thumbnailer prints nothing, and nothing here needs a warning.
+void ignoreWarning(png_structp, png_const_charp) { }
 
 } // namespace
 
-QByteArray pngFile(const StagePicture &picture, PngPacking packing)
+std::string pngFile(const StagePicture &picture, PngPacking packing)
 {
     const auto side = static_cast<std::size_t>(picture.side);
-
-    // Each row: filter type 0 (none), then red, green, blue for each pixel.
-    QByteArray rows;
-    rows.reserve(static_cast<qsizetype>(side * (1 + 3 * side)));
-    for (std::size_t y = 0; y < side; ++y) {
-        rows.append('\0');
-        for (std::size_t x = 0; x < side; ++x) {
-            const std::uint32_t pixel = picture.pixels[y * side + x];
-            rows.append(static_cast<char>((pixel >> 16) & 0xff));
-            rows.append(static_cast<char>((pixel >> 8) & 0xff));
-            rows.append(static_cast<char>(pixel & 0xff));
-        }
+    // Each row red, green, blue for each pixel.
+    std::vector<png_byte> rows(side * side * 3);
+    for (std::size_t i = 0; i < side * side; ++i) {
+        const std::uint32_t pixel = picture.pixels[i];
+        rows[3 * i] = static_cast<png_byte>((pixel >> 16) & 0xff);
+        rows[3 * i + 1] = static_cast<png_byte>((pixel >> 8) & 0xff);
+        rows[3 * i + 2] = static_cast<png_byte>(pixel & 0xff);
     }
-    // Stored blocks need no match tables, so the smallest memory level
-    // spares clearing them.
-    const bool fast = packing == PngPacking::Fast;
-    z_stream stream{};
-    if (deflateInit2(&stream, fast ? Z_NO_COMPRESSION : Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15, fast ? 1 : 8,
-                     Z_DEFAULT_STRATEGY)
-        != Z_OK)
-        throw std::runtime_error("zlib could not start compressing the picture");
-    QByteArray packed(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(rows.size()))),
-                      Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(rows.data());
-    stream.avail_in = static_cast<uInt>(rows.size());
-    stream.next_out = reinterpret_cast<Bytef *>(packed.data());
-    stream.avail_out = static_cast<uInt>(packed.size());
-    const int result = deflate(&stream, Z_FINISH);
-    packed.truncate(static_cast<qsizetype>(stream.total_out));
-    deflateEnd(&stream);
-    if (result != Z_STREAM_END)
-        throw std::runtime_error("zlib could not compress the picture");
+    std::vector<png_bytep> rowStarts(side);
+    for (std::size_t y = 0; y < side; ++y)
+        rowStarts[y] = &rows[y * side * 3];
 
-    char header[13];
-    qToBigEndian(static_cast<quint32>(picture.side), header);
-    qToBigEndian(static_cast<quint32>(picture.side), header + 4);
-    header[8] = 8;  // bits per channel
-    header[9] = 2;  // colour type: RGB
-    header[10] = 0; // deflate
-    header[11] = 0; // adaptive filtering, one filter type a row
-    header[12] = 0; // not interlaced
-
-    QByteArray file("\x89PNG\r\n\x1a\n", 8);
-    appendChunk(file, "IHDR", QByteArrayView(header, 13));
-    appendChunk(file, "IDAT", packed);
-    appendChunk(file, "IEND", {});
+    std::string file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failed, ignoreWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        throw std::runtime_error("libpng could not start writing the picture");
+    }
+    // Nothing below owns anything that a long jump would leak: `file` and
+    // the rows were made before the jump's mark.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("libpng could not write the picture");
+    }
+    png_set_write_fn(png, &file, appendBytes, flushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(side), static_cast<png_uint_32>(side), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (packing == PngPacking::Fast) {
+        // A reduced map's pixels are averages that differ from their
+        // neighbours; no filter packs them smaller than any, and sooner.
+        png_set_compression_level(png, Z_BEST_SPEED);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    }
+    png_set_rows(png, info, rowStarts.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
     return file;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QByteArray>
+#include <string>
 
 namespace stagetools {
 
@@ -11,13 +11,15 @@ struct StagePicture;
 enum class PngPacking {
     /// Deflated at zlib's default level: a file to keep.
     Small,
-    /// Stored without compression, a hundredth of the time: a file that is
-    /// read once and thrown away, such as a thumbnail service's temporary
-    /// file (the service stores its own copy).
+    /// Deflated at zlib's fastest level, rows unfiltered: a file that is read
+    /// once and thrown away, such as a thumbnail service's scratch file (the
+    /// service stores its own copy), where the time counts more than the
+    /// last bytes.
     Fast,
 };
 
-/// `picture` as the bytes of a PNG file: 8-bit RGB, no metadata.
-QByteArray pngFile(const StagePicture &picture, PngPacking packing = PngPacking::Small);
+/// `picture` as the bytes of a PNG file, written by libpng: 8-bit RGB, no
+/// metadata.
+std::string pngFile(const StagePicture &picture, PngPacking packing = PngPacking::Small);
 
 } // namespace stagetools

@@ -9,12 +9,12 @@
 namespace stagetools {
 
 using pictures::kTileSide;
-using pictures::tilePixels;
-using pictures::TilePixels;
+using pictures::tileForCode;
 
 namespace {
 
-constexpr std::uint32_t kBlack = 0xff000000u;
+/// The opaque pixel the sums of a reduced picture's channels go into.
+constexpr std::uint32_t kOpaque = 0xff000000u;
 
 /// The map with cells of `cell` pixels, each tile pixel sampled at the
 /// centre of the picture pixel it lands on, made a row at a time.
@@ -33,16 +33,10 @@ public:
     /// Fills `out` with the side() pixels of row `y`.
     void row(int y, std::uint32_t *out) const
     {
-        const std::span<const TilePixels> tiles = tilePixels();
         const int tileRow = m_source[static_cast<std::size_t>(y % m_cell)];
         for (int column = 0; column < stage::kStageSize; ++column) {
-            const std::int32_t code = m_grid[column][y / m_cell];
             std::uint32_t *cell = out + static_cast<std::ptrdiff_t>(column) * m_cell;
-            if (code < 0 || static_cast<std::size_t>(code) >= tiles.size()) {
-                std::fill(cell, cell + m_cell, kBlack);
-                continue;
-            }
-            const std::uint32_t *line = &tiles[static_cast<std::size_t>(code)][tileRow * kTileSide];
+            const std::uint32_t *line = &tileForCode(m_grid[column][y / m_cell])[tileRow * kTileSide];
             for (int x = 0; x < m_cell; ++x)
                 cell[x] = line[m_source[static_cast<std::size_t>(x)]];
         }
@@ -127,7 +121,7 @@ StagePicture reduced(const CrispMap &source, int side)
                 for (int channel = 0; channel < 3; ++channel)
                     sums[channel] += static_cast<std::uint64_t>(across.weights[k]) * sum[channel];
             }
-            std::uint32_t pixel = kBlack;
+            std::uint32_t pixel = kOpaque;
             for (int channel = 0; channel < 3; ++channel)
                 pixel |= static_cast<std::uint32_t>((sums[channel] + total / 2) / total)
                     << (16 - 8 * channel);
@@ -146,6 +140,20 @@ StagePicture stagePicture(const stage::Grid &grid, int side)
         return crispPicture(CrispMap(grid, side / stage::kStageSize));
     const int cell = std::max(kTileSide, side / stage::kStageSize + 1);
     return reduced(CrispMap(grid, cell), side);
+}
+
+int pictureSide(std::string_view text)
+{
+    // Decimal digits alone: no sign, no spaces, no "128px".
+    int side = 0;
+    for (const char digit : text) {
+        if (digit < '0' || digit > '9')
+            return 0;
+        side = 10 * side + (digit - '0');
+        if (side > kMaxPictureSide)
+            return 0;
+    }
+    return side;
 }
 
 } // namespace stagetools

@@ -5,6 +5,7 @@
 #include "stage/stagegrid.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace stagetools {
@@ -24,8 +25,8 @@ struct StagePicture {
     std::uint32_t pixel(int x, int y) const { return pixels[static_cast<std::size_t>(y) * side + x]; }
 };
 
-/// The stage's map, `side` pixels square, drawn from the program's tiles
-/// (black where a cell holds no chip code). Precondition:
+/// The stage's map, `side` pixels square, each cell drawn with
+/// pictures::tileForCode(), as the editor's map view draws it. Precondition:
 /// 1 <= side <= kMaxPictureSide.
 /// - kMapSide gives the map view's picture, pixel for pixel.
 /// - Any other multiple of 22 gives cells of side / 22 pixels, each tile
@@ -35,5 +36,9 @@ struct StagePicture {
 ///   averaging the area each output pixel covers: small pictures stay
 ///   legible instead of losing whole rows of tile pixels.
 StagePicture stagePicture(const stage::Grid &grid, int side);
+
+/// Parses a picture size as the command lines take it: a whole number from
+/// 1 to kMaxPictureSide in decimal digits, or 0 for anything else.
+int pictureSide(std::string_view text);
 
 } // namespace stagetools

@@ -228,18 +228,14 @@ QString renderStageFile(const QString &file, const QString &out, int side, Pictu
     const StageRead read = readStageFile(file);
     if (!read.problem.isEmpty())
         return read.problem;
-    const QByteArray png = pngFile(stagePicture(read.grid, side),
-                                   output == PictureOutput::Thumbnail ? PngPacking::Fast : PngPacking::Small);
+    const std::string picture = pngFile(stagePicture(read.grid, side));
+    const QByteArrayView png(picture.data(), static_cast<qsizetype>(picture.size()));
     // The picture must never take the place of the stage it shows, by its
     // name or as standard output sent into it.
     if (output == PictureOutput::StandardOutput)
         return writeToStandardOutput(png, file);
     stage::FileWriteOptions options;
     options.keep = file;
-    // A thumbnail service's scratch file is read once and thrown away, and
-    // the service may hold it open already: written into, not replaced.
-    options.sync = output != PictureOutput::Thumbnail;
-    options.inPlace = output == PictureOutput::Thumbnail;
     try {
         stage::writeFile(out, png, options);
     } catch (const stage::FileWriteError &error) {
@@ -247,13 +243,6 @@ QString renderStageFile(const QString &file, const QString &out, int side, Pictu
             + writeFailureReason(error) + QLatin1Char(')');
     }
     return {};
-}
-
-int pictureSide(const QString &text)
-{
-    bool ok = false;
-    const int side = text.toInt(&ok);
-    return ok && side >= 1 && side <= kMaxPictureSide && !text.startsWith(QLatin1Char('+')) ? side : 0;
 }
 
 int renderStage(const QString &file, const QString &out, int side, PictureOutput output)

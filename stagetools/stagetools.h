@@ -32,16 +32,11 @@ StageRead readStageFile(const QString &path, QString *bestScore = nullptr);
 
 /// What a picture is written for.
 enum class PictureOutput {
-    /// A file to keep: compressed, and written by stage::writeFile() through
-    /// a hidden temporary file that replaces `out` in one step, synced to
-    /// disk first, so an existing picture is never left half written.
+    /// A file to keep: written by stage::writeFile() through a hidden
+    /// temporary file that replaces `out` in one step, synced to disk first,
+    /// so an existing picture is never left half written.
     File,
-    /// A thumbnail service's scratch file, read once: written straight into
-    /// `out` (which the service may hold open), not compressed and not
-    /// synced to disk, as deflating or a sync would cost more than all the
-    /// rest. What it may write follows the same rules as File.
-    Thumbnail,
-    /// Standard output, compressed; `out` is not used.
+    /// Standard output; `out` is not used.
     StandardOutput,
 };
 
@@ -76,8 +71,5 @@ int printStageText(const QString &file);
 /// command line adds it to a message; an errno without its own words is
 /// named by its number.
 QString systemReason(int error);
-
-/// Parses a picture size: a whole number from 1 to kMaxPictureSide, or 0.
-int pictureSide(const QString &text);
 
 } // namespace stagetools

@@ -8,21 +8,14 @@
 // - RenderCommand: varnhlot3 --render, the editor's own program, which
 //   loads the widget libraries as well.
 #include "bench/benchfolder.h"
-#include <QByteArray>
-#include <QFile>
+#include "thumbnailruns.h"
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -31,43 +24,11 @@ std::string path(const char *name)
     return benchFolder().filePath(QString::fromLatin1(name)).toStdString();
 }
 
-/// Runs a program to its end; its exit status, or -1.
-int runProgram(const std::vector<std::string> &arguments)
-{
-    std::vector<char *> argv;
-    for (const std::string &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-/// A stage with every chip code on it, as the editor writes it, and its
-/// 440 x 440 map picture made by the editor.
+/// The stage and its 440 x 440 map picture made by the editor.
 const std::string &stageFile()
 {
     static const std::string file = [] {
-        QByteArray line;
-        for (int r = 0; r < 22; ++r)
-            for (int c = 0; c < 22; ++c)
-                line.append(static_cast<char>(
-                    '0' + (r == 0 || r == 21 || c == 0 || c == 21 ? 4 : (c * 7 + r * 3) % 10)));
-        line.append("0\r\n");
-        QFile out(QString::fromStdString(path("stage.st2")));
-        if (!out.open(QIODevice::WriteOnly) || out.write(line) != line.size()) {
-            std::fprintf(stderr, "cannot write the stage\n");
-            std::abort();
-        }
-        out.close();
-        if (runProgram({EDITOR_PROGRAM, "--render", path("stage.st2"), path("map.png")}) != 0) {
-            std::fprintf(stderr, "varnhlot3 --render failed\n");
-            std::abort();
-        }
+        writeBenchStage(path("stage.st2"), path("map.png"));
         return path("stage.st2");
     }();
     return file;

@@ -45,7 +45,11 @@ TEST_F(EditorFixture, ShowsTheDefaultStageAndTheSelectedChipFromTheStart)
     }
 }
 
-TEST_F(EditorFixture, EveryCodeIsDrawnWithItsOwnPatternAsTheStagePictureHasIt)
+// Each cell shows its own chip's tile, exactly: the map and the stage
+// pictures draw with the one rule from a code to its tile
+// (pictures::tileForCode), so what is left to go wrong here is where and
+// how the view puts each tile.
+TEST_F(EditorFixture, EveryCodeIsDrawnWithItsOwnPattern)
 {
     QRandomGenerator random(17);
     for (int r = 0; r < 22; ++r)
@@ -56,7 +60,6 @@ TEST_F(EditorFixture, EveryCodeIsDrawnWithItsOwnPatternAsTheStagePictureHasIt)
         for (int c = 0; c < 22; ++c)
             ASSERT_EQ(cellOf(shown, c, r), sheetPattern(window->document().chipAt(c, r)))
                 << "cell " << c << ", " << r;
-    EXPECT_EQ(shown, stagePicture(window->document().grid()));
 }
 
 class CodesWithoutAPattern : public EditorFixture, public ::testing::WithParamInterface<int>

@@ -28,6 +28,10 @@ for dir in /usr/lib/*/tumbler-1 /usr/lib/tumbler-1; do
 done
 [ "${tumbler_found:-}" = yes ] || missing="$missing tumbler"
 . "$(dirname "$0")/installedtree.sh"
+# File managers start the thumbnailer for every stage they show: it loads
+# no Qt, nor the ICU under it, whose loading would take most of its time.
+loaded=$(ldd "$prefix/bin/varnhlot3-thumbnailer" | grep -i -E 'libQt|libicu' | tr -s ' \t\n' ' ')
+[ -z "$loaded" ] || fail "the installed thumbnailer loads$loaded"
 PKGSYSTEM_ENABLE_FSYNC=0 update-mime-database "$prefix/share/mime" >"$work/mime.log" 2>&1 \
     || { cat "$work/mime.log"; fail "update-mime-database on the installed tree"; }
 

@@ -40,19 +40,24 @@ TEST(TileSheet, TheProgramsTilesAreThoseOfTheSheetsPicture)
         EXPECT_EQ(tiles.tile(code), sheet.copy(code * 20, 0, 20, 20)) << "code " << code;
 }
 
-TEST(TileSheet, GivesOneTileForEachCodeAndNoneOutsideThem)
+// Each code's own tile, and black for every code the sheet has none for:
+// a negative code must not reach before the tiles, nor a large one past them.
+TEST(TileSheet, GivesEachCodeItsOwnTileAndBlackOutsideThem)
 {
     const platform::TileSheet tiles(threeTiles());
     ASSERT_EQ(tiles.count(), 3);
-    for (int code = 0; code < 3; ++code) {
+    const pictures::TilePixels black = [] {
+        pictures::TilePixels pixels;
+        pixels.fill(qRgb(0, 0, 0));
+        return pixels;
+    }();
+    for (const int code : {0, 1, 2, -1, 3, 10, INT_MIN, INT_MAX}) {
         const QImage tile = tiles.tile(code);
         ASSERT_EQ(tile.size(), QSize(20, 20)) << "code " << code;
+        const pictures::TilePixels &expected = code >= 0 && code < 3 ? threeTiles()[code] : black;
         for (int i = 0; i < 400; ++i)
-            ASSERT_EQ(tile.pixel(i % 20, i / 20), threeTiles()[code][i])
-                << "code " << code << ", pixel " << i;
+            ASSERT_EQ(tile.pixel(i % 20, i / 20), expected[i]) << "code " << code << ", pixel " << i;
     }
-    for (int code : {-1, 3, INT_MIN, INT_MAX})
-        EXPECT_TRUE(tiles.tile(code).isNull()) << "code " << code;
 }
 
 TEST(TileSheet, DrawsCrispAtAnyScaleAndBlackForACodeWithoutATile)

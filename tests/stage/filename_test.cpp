@@ -60,6 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NameRow{"Ascii", "/tmp/stage 1.st2", u"/tmp/stage 1.st2"_s},
                     NameRow{"Utf8Japanese", "/tmp/\xe6\xb0\xb7/\xe9\x9d\xa2.st2", u"/tmp/氷/面.st2"_s},
                     NameRow{"FourByteUtf8", "\xf0\x9f\xa7\x8a.st2", u"🧊.st2"_s},
+                    // U+1F4C4 is D83D DCC4 in UTF-16: its second half is no
+                    // stand-in for a byte, alone or beside a stray byte.
+                    NameRow{"FourByteUtf8EndingLikeAStandIn", "\xf0\x9f\x93\x84.st2", u"📄.st2"_s},
+                    NameRow{"FourByteUtf8BesideAStrayByte", "\xf0\x9f\x93\x84\xff.st2",
+                            u"📄"_s + kBad + u".st2"_s},
                     // "ステージ1.st2" as Japanese Windows writes it.
                     NameRow{"Cp932",
                             "/tmp/\x83X\x83"

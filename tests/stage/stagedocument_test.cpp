@@ -28,14 +28,16 @@ TEST(StageDocument, PlacesTheSelectedChipOnStageCellsOnly)
     StageDocument document;
     document.selectChip(6);
     const stage::Grid before = document.grid();
-    for (const auto &[c, r] : {std::pair{-1, 0}, {0, -1}, {22, 5}, {5, 22}, {22, 22}})
-        document.placeSelectedChip(c, r);
+    // Just outside each side, the spare column and row among them.
+    for (const auto &[c, r] : {std::pair{-1, 0}, {0, -1}, {22, 5}, {5, 22}, {22, 22}, {21, 22}, {22, 0}})
+        EXPECT_FALSE(document.placeSelectedChip(c, r)) << c << ", " << r;
     EXPECT_TRUE(stagetest::sameGrid(document.grid(), before)) << "a cell off the stage changed";
 
-    document.placeSelectedChip(0, 0);
-    document.placeSelectedChip(21, 21);
-    EXPECT_EQ(document.chipAt(0, 0), 6);
-    EXPECT_EQ(document.chipAt(21, 21), 6);
+    // The four corners of the 22 x 22 stage are its cells.
+    for (const auto &[c, r] : {std::pair{0, 0}, {21, 0}, {0, 21}, {21, 21}}) {
+        EXPECT_TRUE(document.placeSelectedChip(c, r)) << c << ", " << r;
+        EXPECT_EQ(document.chipAt(c, r), 6) << c << ", " << r;
+    }
     EXPECT_EQ(document.selectedChip(), 6) << "placing changed the selection";
 }
 

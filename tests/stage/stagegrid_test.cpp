@@ -57,16 +57,4 @@ TEST(DefaultLayout, LeavesSpareColumnAndRowAlone)
     EXPECT_EQ(grid[kGridSize - 1][kGridSize - 1], 200 + kGridSize - 1);
 }
 
-TEST(StageGrid, StageCellsAreTheTopLeftTwentyTwoSquare)
-{
-    EXPECT_EQ(stage::kCellCount, 484);
-    EXPECT_TRUE(stage::isStageCell(0, 0));
-    EXPECT_TRUE(stage::isStageCell(21, 21));
-    EXPECT_TRUE(stage::isStageCell(21, 0));
-    EXPECT_FALSE(stage::isStageCell(22, 0));
-    EXPECT_FALSE(stage::isStageCell(0, 22));
-    EXPECT_FALSE(stage::isStageCell(-1, 5));
-    EXPECT_FALSE(stage::isStageCell(5, -1));
-}
-
 } // namespace

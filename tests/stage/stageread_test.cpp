@@ -3,6 +3,7 @@
 #include "loadoutcome.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
+#include "stage/stagereader.h"
 #include "stagetestdata.h"
 
 #include <QDir>
@@ -276,6 +277,38 @@ TEST(StageReadFailure, MessageShowsACarriageReturnAsItsControlPicture)
     }
     EXPECT_TRUE(stagetest::sameGrid(grid, untouchedGrid()));
 }
+
+// What follows the stage's 484 characters up to the line end, as bytes:
+// the game's best score in a file the editor wrote, and whatever else a
+// file holds there, cut at a line end even right after a lead byte.
+struct AfterCellsRow {
+    const char *name;
+    QByteArray after; ///< what follows 484 digits in the file
+    QByteArray expected;
+};
+
+class AfterCells : public testing::TestWithParam<AfterCellsRow>
+{
+};
+
+TEST_P(AfterCells, AreTheRestOfTheFirstLine)
+{
+    const QByteArray text = stage::normaliseLines(cyclingDigits(484) + GetParam().after);
+    const stage::StageReading reading = stage::readStageText(std::string_view(text.data(), text.size()));
+    ASSERT_TRUE(reading.read());
+    EXPECT_EQ(QByteArray::fromStdString(reading.afterCells), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, AfterCells,
+                         testing::Values(AfterCellsRow{"BestScore", "0\r\n", "0"},
+                                         AfterCellsRow{"LongScoreThenMoreLines", "12345\n67\r89", "12345"},
+                                         AfterCellsRow{"Nothing", "", ""},
+                                         AfterCellsRow{"Cp932", "\x82\xa0x\x81\r\n9", "\x82\xa0x\x81"},
+                                         AfterCellsRow{"EndedByANul",
+                                                       bytes("7\0"
+                                                             "8"),
+                                                       "7"}),
+                         [](const testing::TestParamInfo<AfterCellsRow> &info) { return info.param.name; });
 
 // ------------------------------------------------------------ decoding
 

@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+#include "stage/stagereader.h"
+
+#include "files/cp932text.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace stage {
+
+std::string normaliseLineEnds(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size() + 2);
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n && bytes[i] != '\0') {
+        const std::size_t start = i;
+        while (i < n && bytes[i] != '\0' && bytes[i] != '\r' && bytes[i] != '\n')
+            ++i;
+        text.append(bytes.substr(start, i - start));
+        text.append("\r\n");
+        if (i < n && bytes[i] == '\r')
+            ++i;
+        if (i < n && bytes[i] == '\n')
+            ++i;
+    }
+    return text;
+}
+
+StageReading readStageText(std::string_view text)
+{
+    StageReading reading;
+    std::size_t at = 0;
+    for (int k = 0; k < kCellCount; ++k) {
+        const std::size_t size = at < text.size() ? files::cp932CharacterSize(text, at) : 0;
+        const char ch = size == 1 ? text[at] : '\0';
+        if (ch < '0' || ch > '9') {
+            StageReading failed;
+            failed.outcome = StageReading::Outcome::NotADigit;
+            failed.line = 1;
+            failed.column = k + 1;
+            failed.character = std::string(text.substr(std::min(at, text.size()), size));
+            return failed;
+        }
+        reading.grid[k % kStageSize][k / kStageSize] = ch - '0';
+        at += size;
+    }
+    // CR and LF are ASCII, never the second byte of a pair, so the first
+    // of them ends the line wherever the characters are cut.
+    const std::size_t lineEnd = text.find_first_of("\r\n", at);
+    reading.afterCells
+        = std::string(text.substr(at, lineEnd == std::string_view::npos ? lineEnd : lineEnd - at));
+    return reading;
+}
+
+int openStageFile(const std::string &path)
+{
+    // Non-blocking, because opening a named pipe for reading otherwise waits
+    // until something opens it for writing, which may be never. What was
+    // opened is then judged by its descriptor: a look at the path first
+    // could see another file than the one opened.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    // Pipes, sockets, devices and folders are no stage: reading them may
+    // block, never end or fail.
+    struct stat info {
+    };
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0
+        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<std::string> loadStageBytes(const std::string &path)
+{
+    const int fd = openStageFile(path);
+    if (fd < 0)
+        return std::nullopt;
+    std::string head(kLoadLimit, '\0');
+    std::size_t got = 0;
+    while (got < head.size()) {
+        const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    head.resize(got);
+    return head;
+}
+
+StageReading readStageFile(const std::string &path)
+{
+    const std::optional<std::string> bytes = loadStageBytes(path);
+    if (!bytes) {
+        StageReading failed;
+        failed.outcome = StageReading::Outcome::CannotOpen;
+        return failed;
+    }
+    return readStageText(normaliseLineEnds(*bytes));
+}
+
+} // namespace stage

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "stage/stagegrid.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The reading core of the stage file (.st2), in standard C++ and the
+// system's calls, so that a program may read stages without Qt: the one
+// reader under the editor's Open, --check, --render and the thumbnailer.
+// It says where a file goes wrong and with which bytes; the messages people
+// read are made from that above it (stage/stagefile.h). See
+// docs/stage-format.md.
+
+namespace stage {
+
+/// How many bytes of a file the loader reads at the most. Only the first
+/// 484 characters of the loaded text matter, and every character comes from
+/// at most two bytes, so anything beyond this cannot change the result.
+inline constexpr int kLoadLimit = 4096;
+
+/// What reading a stage's text came to.
+struct StageReading {
+    enum class Outcome {
+        /// All 484 characters are digits: `grid` holds the stage.
+        Read,
+        /// The file cannot be opened or read, or is no regular file.
+        CannotOpen,
+        /// A character among the first 484 is no ASCII digit, or missing.
+        NotADigit,
+    };
+    Outcome outcome = Outcome::Read;
+    /// Read: the stage's cells; the spare column and row are 0.
+    Grid grid{};
+    /// NotADigit: where the character is, both from 1, the column counted
+    /// in CP932 characters (files::cp932CharacterSize()) as a text editor
+    /// counts them. A line end is no digit, so the line is always 1.
+    int line = 0;
+    int column = 0;
+    /// NotADigit: the character's bytes (one, or a CP932 pair); empty where
+    /// the text ends before it.
+    std::string character;
+    /// Read: what follows the 484th character up to the first line end,
+    /// as bytes (the game's best score, in a file the editor wrote).
+    std::string afterCells;
+
+    bool read() const noexcept { return outcome == Outcome::Read; }
+};
+
+/// The line-end normalisation of the loader: the bytes' lines, split at
+/// CR LF, lone CR or lone LF, each ended with CR LF; a NUL byte ends the
+/// text.
+std::string normaliseLineEnds(std::string_view bytes);
+
+/// Reads a loaded text: character k (from 1) is the cell ((k-1) mod 22,
+/// (k-1) div 22) and must be an ASCII digit. Anything after character 484
+/// but afterCells is ignored. Never CannotOpen.
+StageReading readStageText(std::string_view text);
+
+/// Opens the file at `path` (the system's bytes of its name) for reading,
+/// at once and only where it is a regular file after following symbolic
+/// links: a folder, a named pipe, a socket or a device is refused, never
+/// waited on. Returns its descriptor (blocking again, close-on-exec), or -1.
+int openStageFile(const std::string &path);
+
+/// The first kLoadLimit bytes of the file at `path` (the system's bytes of
+/// its name), or nothing when it cannot be opened or read (missing, no
+/// access) or is no regular file after following symbolic links (a folder,
+/// a named pipe, a socket, a device), which is refused at once, never
+/// waited on.
+std::optional<std::string> loadStageBytes(const std::string &path);
+
+/// Reads the stage file at `path`: loadStageBytes(), normaliseLineEnds(),
+/// then readStageText().
+StageReading readStageFile(const std::string &path);
+
+} // namespace stage
