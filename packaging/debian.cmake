@@ -39,7 +39,7 @@ if(DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "${varnhlot_runtime_depends}")
 else()
     set(CPACK_DEBIAN_PACKAGE_DEPENDS
-        "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libpng16-16, libstdc++6, libc6, ${varnhlot_runtime_depends}")
+        "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libdeflate0, libstdc++6, libc6, ${varnhlot_runtime_depends}")
 endif()
 
 # Qt's Wayland platform plugin, so that the editor runs natively in a Wayland

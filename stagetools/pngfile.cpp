@@ -3,81 +3,130 @@
 
 #include "stagetools/stagepicture.h"
 
-#include <png.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
-#include <csetjmp>
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
-// Written with libpng rather than QImage, so that a thumbnail needs no Qt:
-// loading it costs more than all the rest of the work.
+// A PNG of ours is four fixed parts: the signature, IHDR, one IDAT and IEND.
+// The pixels are deflated by libdeflate, which packs a whole buffer at once
+// several times sooner than zlib's stream, and which a thumbnail service
+// starting the thumbnailer for every stage in a folder feels; its CRC-32 is
+// the one PNG's chunks use. libpng adds nothing here (it could only deflate
+// through zlib), and loading it would cost more than a thumbnail's pixels.
 
 namespace stagetools {
 
 namespace {
 
-void appendBytes(png_structp png, png_bytep data, png_size_t length)
+constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+constexpr std::size_t kSignatureSize = sizeof kSignature - 1;
+/// A chunk's length and type before its data, its CRC after.
+constexpr std::size_t kChunkHead = 8;
+constexpr std::size_t kChunkTail = 4;
+constexpr std::size_t kHeaderDataSize = 13;
+
+void putBigEndian(char *at, std::uint32_t value)
 {
-    auto *file = static_cast<std::string *>(png_get_io_ptr(png));
-    file->append(reinterpret_cast<const char *>(data), length);
+    at[0] = static_cast<char>(value >> 24);
+    at[1] = static_cast<char>(value >> 16);
+    at[2] = static_cast<char>(value >> 8);
+    at[3] = static_cast<char>(value);
 }
 
-void flushNothing(png_structp) { }
-
-/// libpng says what went wrong by a long jump out of the call that failed.
-[[noreturn]] void failed(png_structp png, png_const_charp)
+/// Finishes the chunk whose length field starts at `at`, with `type` and the
+/// `size` bytes of data already in place after it; returns the end.
+char *closeChunk(char *at, const char (&type)[5], std::size_t size)
 {
-    png_longjmp(png, 1);
+    putBigEndian(at, static_cast<std::uint32_t>(size));
+    std::copy(type, type + 4, at + 4);
+    putBigEndian(at + kChunkHead + size, static_cast<std::uint32_t>(libdeflate_crc32(0, at + 4, 4 + size)));
+    return at + kChunkHead + size + kChunkTail;
 }
 
-/// A thumbnailer prints nothing, and nothing here needs a warning.
-void ignoreWarning(png_structp, png_const_charp) { }
+struct FreeCompressor {
+    void operator()(libdeflate_compressor *compressor) const { libdeflate_free_compressor(compressor); }
+};
 
 } // namespace
 
-std::string pngFile(const StagePicture &picture, PngPacking packing)
+std::string pngFile(StagePicture &&picture, PngPacking packing)
 {
     const auto side = static_cast<std::size_t>(picture.side);
-    // Each row red, green, blue for each pixel.
-    std::vector<png_byte> rows(side * side * 3);
-    for (std::size_t i = 0; i < side * side; ++i) {
-        const std::uint32_t pixel = picture.pixels[i];
-        rows[3 * i] = static_cast<png_byte>((pixel >> 16) & 0xff);
-        rows[3 * i + 1] = static_cast<png_byte>((pixel >> 8) & 0xff);
-        rows[3 * i + 2] = static_cast<png_byte>(pixel & 0xff);
-    }
-    std::vector<png_bytep> rowStarts(side);
-    for (std::size_t y = 0; y < side; ++y)
-        rowStarts[y] = &rows[y * side * 3];
+    std::vector<std::uint32_t> pixels = std::move(picture.pixels);
+    picture.side = 0;
 
-    std::string file;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failed, ignoreWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        throw std::runtime_error("libpng could not start writing the picture");
+    // Each row a filter byte then red, green and blue for each pixel. A
+    // map's tiles repeat byte for byte along a row, which deflate finds
+    // best unfiltered; a reduced map's averages filtered pack no smaller. A
+    // row that repeats the one above (a cell drawn larger than its tile
+    // repeats each tile row) is "up" filtered: all zeros.
+    //
+    // The rows are written over the pixels' own memory, which a thumbnail
+    // feels (fresh memory costs more than the writing): a pixel is read
+    // before anything is written at or past its first byte, since byte b
+    // of the rows comes from pixel b / 3 or later of 4-byte pixels.
+    constexpr std::uint8_t kNone = 0;
+    constexpr std::uint8_t kUp = 2;
+    const std::size_t stride = 1 + 3 * side;
+    auto *rows = reinterpret_cast<std::uint8_t *>(pixels.data());
+    // The last row written as it is: the pixels of the row above.
+    const std::uint8_t *above = nullptr;
+    for (std::size_t y = 0; y < side; ++y) {
+        const std::uint32_t *in = &pixels[y * side];
+        std::uint8_t *const row = rows + y * stride;
+        std::uint32_t pixel = in[0];
+        row[0] = kNone;
+        std::uint8_t *out = row + 1;
+        for (std::size_t x = 0; x < side; ++x) {
+            if (x > 0)
+                pixel = in[x];
+            *out++ = static_cast<std::uint8_t>(pixel >> 16);
+            *out++ = static_cast<std::uint8_t>(pixel >> 8);
+            *out++ = static_cast<std::uint8_t>(pixel);
+        }
+        if (above && std::equal(row + 1, row + stride, above)) {
+            row[0] = kUp;
+            std::fill(row + 1, row + stride, std::uint8_t{0});
+        } else {
+            above = row + 1;
+        }
     }
-    // Nothing below owns anything that a long jump would leak: `file` and
-    // the rows were made before the jump's mark.
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        throw std::runtime_error("libpng could not write the picture");
-    }
-    png_set_write_fn(png, &file, appendBytes, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(side), static_cast<png_uint_32>(side), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (packing == PngPacking::Fast) {
-        // A reduced map's pixels are averages that differ from their
-        // neighbours; no filter packs them smaller than any, and sooner.
-        png_set_compression_level(png, Z_BEST_SPEED);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    }
-    png_set_rows(png, info, rowStarts.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return file;
+    const std::size_t rowBytes = stride * side;
+
+    // Level 9 is libdeflate's strongest before its slow optimal parsing.
+    const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
+        libdeflate_alloc_compressor(packing == PngPacking::Fast ? 1 : 9));
+    if (!compressor)
+        throw std::bad_alloc();
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rowBytes);
+    const std::size_t imageData = kSignatureSize + kChunkHead + kHeaderDataSize + kChunkTail;
+    // Not cleared: only the part written is ever touched.
+    const auto file = std::make_unique_for_overwrite<char[]>(imageData + kChunkHead + bound + kChunkTail
+                                                             + kChunkHead + kChunkTail);
+    char *at = std::copy(kSignature, kSignature + kSignatureSize, file.get());
+
+    // 8-bit RGB, deflate, adaptive filtering by row, not interlaced.
+    putBigEndian(at + kChunkHead, static_cast<std::uint32_t>(side));
+    putBigEndian(at + kChunkHead + 4, static_cast<std::uint32_t>(side));
+    const char rest[] = {8, 2, 0, 0, 0};
+    std::copy(rest, rest + sizeof rest, at + kChunkHead + 8);
+    at = closeChunk(at, "IHDR", kHeaderDataSize);
+
+    const std::size_t packed
+        = libdeflate_zlib_compress(compressor.get(), rows, rowBytes, at + kChunkHead, bound);
+    // Never 0 with the bound's room.
+    if (packed == 0)
+        throw std::runtime_error("the picture's pixels did not fit their bound");
+    at = closeChunk(at, "IDAT", packed);
+    at = closeChunk(at, "IEND", 0);
+    // The pixels' memory goes back before the copy takes its place.
+    pixels = std::vector<std::uint32_t>();
+    return std::string(file.get(), static_cast<std::size_t>(at - file.get()));
 }
 
 } // namespace stagetools

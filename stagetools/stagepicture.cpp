@@ -17,35 +17,36 @@ namespace {
 constexpr std::uint32_t kOpaque = 0xff000000u;
 
 /// The map with cells of `cell` pixels, each tile pixel sampled at the
-/// centre of the picture pixel it lands on, made a row at a time.
+/// centre of the picture pixel it lands on.
 class CrispMap
 {
 public:
     CrispMap(const stage::Grid &grid, int cell)
-        : m_grid(grid), m_cell(cell), m_source(static_cast<std::size_t>(cell))
+        : m_grid(grid), m_cell(cell), m_picks(static_cast<std::size_t>(cell))
     {
         for (int i = 0; i < cell; ++i)
-            m_source[static_cast<std::size_t>(i)] = (2 * i + 1) * kTileSide / (2 * cell);
+            m_picks[static_cast<std::size_t>(i)] = (2 * i + 1) * kTileSide / (2 * cell);
     }
 
+    int cell() const { return m_cell; }
     int side() const { return stage::kStageSize * m_cell; }
 
-    /// Fills `out` with the side() pixels of row `y`.
-    void row(int y, std::uint32_t *out) const
+    /// The line of kTileSide tile pixels that row `y` of the picture shows
+    /// in `column` of the stage; picks() says which of them each of the
+    /// cell's pixels shows.
+    const std::uint32_t *tileLine(int column, int y) const
     {
-        const int tileRow = m_source[static_cast<std::size_t>(y % m_cell)];
-        for (int column = 0; column < stage::kStageSize; ++column) {
-            std::uint32_t *cell = out + static_cast<std::ptrdiff_t>(column) * m_cell;
-            const std::uint32_t *line = &tileForCode(m_grid[column][y / m_cell])[tileRow * kTileSide];
-            for (int x = 0; x < m_cell; ++x)
-                cell[x] = line[m_source[static_cast<std::size_t>(x)]];
-        }
+        return &tileForCode(
+            m_grid[column][y / m_cell])[m_picks[static_cast<std::size_t>(y % m_cell)] * kTileSide];
     }
+
+    /// For each pixel of a cell, the tile pixel it shows.
+    const std::vector<int> &picks() const { return m_picks; }
 
 private:
     const stage::Grid &m_grid;
     int m_cell;
-    std::vector<int> m_source;
+    std::vector<int> m_picks;
 };
 
 StagePicture crispPicture(const CrispMap &map)
@@ -53,35 +54,64 @@ StagePicture crispPicture(const CrispMap &map)
     StagePicture picture;
     picture.side = map.side();
     picture.pixels.resize(static_cast<std::size_t>(picture.side) * picture.side);
-    for (int y = 0; y < picture.side; ++y)
-        map.row(y, &picture.pixels[static_cast<std::size_t>(y) * picture.side]);
+    std::uint32_t *out = picture.pixels.data();
+    for (int y = 0; y < picture.side; ++y) {
+        for (int column = 0; column < stage::kStageSize; ++column) {
+            const std::uint32_t *line = map.tileLine(column, y);
+            for (const int pick : map.picks())
+                *out++ = line[pick];
+        }
+    }
     return picture;
 }
 
 /// For each of `to` output pixels, the source pixels of a line of `from`
 /// it covers and by how much, in units of 1 / to of a source pixel: the
-/// weights of one output pixel add up to `from`.
+/// weights of one output pixel add up to `from`. Every output pixel has the
+/// same number of weights, the last ones 0 where it covers fewer, so that
+/// the sums run without a branch.
 struct Coverage {
-    int first = 0;
+    std::size_t taps = 0;
+    /// The first source pixel of each output pixel.
+    std::vector<std::size_t> first;
+    /// `taps` weights for each output pixel.
     std::vector<std::uint32_t> weights;
 };
 
-std::vector<Coverage> coverage(int from, int to)
+Coverage coverage(int from, int to)
 {
-    std::vector<Coverage> result(static_cast<std::size_t>(to));
+    Coverage result;
+    // A span of from / to source pixels meets at most one more of them than
+    // that, rounded up.
+    result.taps = static_cast<std::size_t>((from + to - 1) / to + 1);
+    result.first.resize(static_cast<std::size_t>(to));
+    result.weights.resize(result.taps * static_cast<std::size_t>(to));
     for (int i = 0; i < to; ++i) {
         // Output pixel i spans [i * from, (i + 1) * from) and source pixel j
         // spans [j * to, (j + 1) * to), both in units of 1 / to.
         const long begin = static_cast<long>(i) * from;
         const long end = begin + from;
-        Coverage &c = result[i];
-        c.first = static_cast<int>(begin / to);
-        for (long j = c.first; j * to < end; ++j) {
-            const long overlap = std::min(end, (j + 1) * to) - std::max(begin, j * to);
-            c.weights.push_back(static_cast<std::uint32_t>(overlap));
-        }
+        const long first = begin / to;
+        result.first[static_cast<std::size_t>(i)] = static_cast<std::size_t>(first);
+        std::uint32_t *weights = &result.weights[static_cast<std::size_t>(i) * result.taps];
+        for (long j = first; j * to < end; ++j)
+            weights[j - first]
+                = static_cast<std::uint32_t>(std::min(end, (j + 1) * to) - std::max(begin, j * to));
     }
     return result;
+}
+
+/// The largest side a reduced picture is made from.
+constexpr std::uint64_t kLargestSource = kMaxPictureSide + stage::kStageSize;
+// The weights of an output pixel add up to from * from, which is below 2^23;
+// a channel's sum, below 256 times that, fits 32 bits.
+static_assert(kLargestSource * kLargestSource < (std::uint64_t{1} << 23));
+
+/// Red and blue side by side in the two 32-bit halves of a word, so that one
+/// multiplication weighs both and no sum reaches the other half.
+constexpr std::uint64_t redAndBlue(std::uint32_t pixel)
+{
+    return (std::uint64_t{(pixel >> 16) & 0xffu} << 32) | (pixel & 0xffu);
 }
 
 /// Reduces `source` to `side` pixels by area averaging: for each output
@@ -90,42 +120,83 @@ std::vector<Coverage> coverage(int from, int to)
 StagePicture reduced(const CrispMap &source, int side)
 {
     const int from = source.side();
-    const std::vector<Coverage> cover = coverage(from, side);
-    const std::uint64_t total = static_cast<std::uint64_t>(from) * from;
+    const Coverage cover = coverage(from, side);
+    const auto total = static_cast<std::uint64_t>(from) * static_cast<std::uint64_t>(from);
+    // (sum + total / 2) / total, rounded to nearest, as a multiplication:
+    // with the sum below 255 * total and total below 2^23, the quotient's
+    // error stays under 1 / total and its floor is exact.
+    constexpr int kShift = 54;
+    const std::uint64_t reciprocal = (std::uint64_t{1} << kShift) / total + 1;
+    const auto level = [total, reciprocal](std::uint64_t sum) {
+        return static_cast<std::uint32_t>(((sum + total / 2) * reciprocal) >> kShift);
+    };
 
     StagePicture picture;
     picture.side = side;
     picture.pixels.resize(static_cast<std::size_t>(side) * side);
-    // At most from * 255 a channel, well inside 32 bits.
-    std::vector<std::uint32_t> line(static_cast<std::size_t>(from) * 3);
-    std::vector<std::uint32_t> sourceRow(static_cast<std::size_t>(from));
-    const std::uint32_t *in = sourceRow.data();
+    // Room past the end for the 0-weighted taps of the last pixels.
+    const std::size_t length = static_cast<std::size_t>(from) + cover.taps;
+    std::vector<std::uint64_t> redsAndBlues(length);
+    std::vector<std::uint64_t> greens(length);
+    // The rows a picture row covers, and their tile lines in one column.
+    std::vector<int> rows;
+    std::vector<std::uint64_t> rowWeights;
+    std::vector<const std::uint32_t *> lines;
     for (int y = 0; y < side; ++y) {
-        std::fill(line.begin(), line.end(), 0u);
-        const Coverage &down = cover[y];
-        for (std::size_t k = 0; k < down.weights.size(); ++k) {
-            source.row(down.first + static_cast<int>(k), sourceRow.data());
-            const std::uint32_t weight = down.weights[k];
-            for (int x = 0; x < from; ++x) {
-                std::uint32_t *sum = &line[static_cast<std::size_t>(x) * 3];
-                sum[0] += weight * ((in[x] >> 16) & 0xff);
-                sum[1] += weight * ((in[x] >> 8) & 0xff);
-                sum[2] += weight * (in[x] & 0xff);
+        rows.clear();
+        rowWeights.clear();
+        const std::size_t down = cover.first[static_cast<std::size_t>(y)];
+        for (std::size_t k = 0; k < cover.taps && down + k < static_cast<std::size_t>(from); ++k) {
+            if (const std::uint32_t weight = cover.weights[static_cast<std::size_t>(y) * cover.taps + k]) {
+                rows.push_back(static_cast<int>(down + k));
+                rowWeights.push_back(weight);
             }
         }
-        for (int x = 0; x < side; ++x) {
-            const Coverage &across = cover[x];
-            std::uint64_t sums[3] = {0, 0, 0};
-            for (std::size_t k = 0; k < across.weights.size(); ++k) {
-                const std::uint32_t *sum = &line[(static_cast<std::size_t>(across.first) + k) * 3];
-                for (int channel = 0; channel < 3; ++channel)
-                    sums[channel] += static_cast<std::uint64_t>(across.weights[k]) * sum[channel];
+        const std::size_t count = rows.size();
+        lines.resize(stage::kStageSize * count);
+        const std::uint64_t *const weightOf = rowWeights.data();
+        const auto cell = static_cast<std::size_t>(source.cell());
+        for (int column = 0; column < stage::kStageSize; ++column) {
+            const std::size_t at = static_cast<std::size_t>(column) * cell;
+            const std::uint32_t **const lineOf = &lines[static_cast<std::size_t>(column) * count];
+            for (std::size_t k = 0; k < count; ++k)
+                lineOf[k] = source.tileLine(column, rows[k]);
+            // A column that shows the same tile lines as one before it sums
+            // the same: a stage has few kinds of chips.
+            int same = 0;
+            while (same < column
+                   && !std::equal(lineOf, lineOf + count, &lines[static_cast<std::size_t>(same) * count]))
+                ++same;
+            if (same < column) {
+                const std::size_t sameAt = static_cast<std::size_t>(same) * cell;
+                std::copy_n(&redsAndBlues[sameAt], cell, &redsAndBlues[at]);
+                std::copy_n(&greens[sameAt], cell, &greens[at]);
+                continue;
             }
-            std::uint32_t pixel = kOpaque;
-            for (int channel = 0; channel < 3; ++channel)
-                pixel |= static_cast<std::uint32_t>((sums[channel] + total / 2) / total)
-                    << (16 - 8 * channel);
-            picture.pixels[static_cast<std::size_t>(y) * side + x] = pixel;
+            for (std::size_t i = 0; i < cell; ++i) {
+                const int pick = source.picks()[i];
+                std::uint64_t redBlue = 0;
+                std::uint64_t green = 0;
+                for (std::size_t k = 0; k < count; ++k) {
+                    const std::uint32_t pixel = lineOf[k][pick];
+                    redBlue += weightOf[k] * redAndBlue(pixel);
+                    green += weightOf[k] * ((pixel >> 8) & 0xffu);
+                }
+                redsAndBlues[at + i] = redBlue;
+                greens[at + i] = green;
+            }
+        }
+        std::uint32_t *out = &picture.pixels[static_cast<std::size_t>(y) * side];
+        for (int x = 0; x < side; ++x) {
+            const std::size_t first = cover.first[static_cast<std::size_t>(x)];
+            const std::uint32_t *weights = &cover.weights[static_cast<std::size_t>(x) * cover.taps];
+            std::uint64_t redBlue = 0;
+            std::uint64_t green = 0;
+            for (std::size_t k = 0; k < cover.taps; ++k) {
+                redBlue += weights[k] * redsAndBlues[first + k];
+                green += weights[k] * greens[first + k];
+            }
+            out[x] = kOpaque | level(redBlue >> 32) << 16 | level(green) << 8 | level(redBlue & 0xffffffffu);
         }
     }
     return picture;

@@ -3,7 +3,7 @@
 //   varnhlot3-thumbnailer --size PIXELS FILE OUT.png
 // File managers run it on every stage file in a folder they show, so it
 // links no Qt at all (its loading would take most of a thumbnail's time):
-// the stage reader's core, the tiles' pixels, libpng and the one writer.
+// the stage reader's core, the tiles' pixels, libdeflate and the one writer.
 // It prints nothing, and for a file the editor would not open writes
 // nothing and exits 1. Usage errors exit 2. FILE and OUT.png may be named
 // by any bytes (a Shift-JIS name from a Windows archive): they go to the

@@ -55,8 +55,9 @@ TEST(StagePictureFile, QtReadsBackEveryPixelAtEverySize)
         // Thumbnails are packed fast; files the user asks for, small.
         for (const auto packing : {stagetools::PngPacking::Fast, stagetools::PngPacking::Small}) {
             SCOPED_TRACE(packing == stagetools::PngPacking::Fast ? "fast" : "small");
-            ASSERT_TRUE(
-                holdsThePicture(QImage::fromData(stagetools::pngFile(picture, packing), "PNG"), picture));
+            ASSERT_TRUE(holdsThePicture(
+                QImage::fromData(stagetools::pngFile(stagetools::StagePicture(picture), packing), "PNG"),
+                picture));
         }
     }
 }
