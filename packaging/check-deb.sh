@@ -66,7 +66,7 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/[[:space:]]//g' | sed '/^$/d' | sort -u >"$work/depends"
-for pkg in libqt6core6 libqt6gui6 libqt6widgets6 fonts-ipafont-gothic qt6-translations-l10n; do
+for pkg in libqt6core6 libqt6gui6 libqt6widgets6 libdeflate0 fonts-ipafont-gothic qt6-translations-l10n; do
     grep -qx "$pkg" "$work/depends" || fail "Depends lacks $pkg"
 done
 
