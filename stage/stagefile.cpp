@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
 namespace stage {
@@ -102,14 +101,6 @@ void openStageFileForReading(const QString &path, QFile &file)
         ::close(fd);
         throwCannotOpen(path);
     }
-}
-
-QByteArray loadStageText(const QString &path)
-{
-    const std::optional<std::string> head = loadStageBytes(files::encodeFileName(path).toStdString());
-    if (!head)
-        throwCannotOpen(path);
-    return normaliseLines(QByteArrayView(head->data(), static_cast<qsizetype>(head->size())));
 }
 
 Grid readStage(const QString &path, QString *bestScore)

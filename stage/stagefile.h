@@ -34,28 +34,24 @@ QByteArray stageLine(const Grid &grid);
 /// Throws FileWriteError (a StageError) "ファイル <path> を作成できません" on failure.
 void writeStage(const Grid &grid, const QString &path);
 
-/// Loads a stage file's text: its lines, split at CR LF, lone CR or lone LF
-/// and each joined again with CR LF; a NUL byte ends the text. Reads at most
-/// kLoadLimit bytes. Throws StageError "ファイル <path> は開けません" when the
-/// file cannot be opened or read (missing, no access), and at once for
-/// anything that is not a regular file after following symbolic links (a
-/// folder, a named pipe, a socket, a device).
-QByteArray loadStageText(const QString &path);
-
-/// Opens `path` into `file` for reading as loadStageText() does: at once,
-/// and only a regular file (after following symbolic links). Throws
-/// StageError "ファイル <path> は開けません" otherwise.
+/// Opens `path` into `file` for reading as readStage() does: at once, and
+/// only a regular file (after following symbolic links). Throws StageError
+/// "ファイル <path> は開けません" otherwise.
 void openStageFileForReading(const QString &path, QFile &file);
 
-/// The line-end normalisation of loadStageText (normaliseLineEnds()), on
-/// bytes already read.
+/// The reader's line-end normalisation (normaliseLineEnds()), on bytes
+/// already read.
 QByteArray normaliseLines(QByteArrayView bytes);
 
 /// Reads the stage file at `path` with the reading core's readStageFile()
 /// into a grid whose spare column and row are 0, and the best score into
 /// `bestScore` when one is given (see parseStageText()): the editor's Open
-/// and the command-line tools all come here. Throws StageError as
-/// loadStageText() and parseStageText() do.
+/// and the command-line tools all come here. Reads at most kLoadLimit
+/// bytes. Throws StageError "ファイル <path> は開けません" when the file cannot
+/// be opened or read (missing, no access), and at once for anything that
+/// is not a regular file after following symbolic links (a folder, a named
+/// pipe, a socket, a device); otherwise as parseStageText() does on the
+/// text loaded (loadStageBytes(), then normaliseLineEnds()).
 Grid readStage(const QString &path, QString *bestScore = nullptr);
 
 /// Parses a loaded text into the stage cells of `grid` with the reading

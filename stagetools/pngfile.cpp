@@ -79,20 +79,20 @@ std::string pngFile(StagePicture &&picture, PngPacking packing)
     for (std::size_t y = 0; y < side; ++y) {
         const std::uint32_t *in = &pixels[y * side];
         std::uint8_t *const row = rows + y * stride;
-        std::uint32_t pixel = in[0];
-        row[0] = kNone;
         std::uint8_t *out = row + 1;
         for (std::size_t x = 0; x < side; ++x) {
-            if (x > 0)
-                pixel = in[x];
+            const std::uint32_t pixel = in[x];
             *out++ = static_cast<std::uint8_t>(pixel >> 16);
             *out++ = static_cast<std::uint8_t>(pixel >> 8);
             *out++ = static_cast<std::uint8_t>(pixel);
         }
+        // The filter byte last: in a picture one pixel wide it lies on the
+        // row's own pixel.
         if (above && std::equal(row + 1, row + stride, above)) {
             row[0] = kUp;
             std::fill(row + 1, row + stride, std::uint8_t{0});
         } else {
+            row[0] = kNone;
             above = row + 1;
         }
     }

@@ -114,6 +114,24 @@ constexpr std::uint64_t redAndBlue(std::uint32_t pixel)
     return (std::uint64_t{(pixel >> 16) & 0xffu} << 32) | (pixel & 0xffu);
 }
 
+/// Sums the `count` rows whose tile lines in one column are `lines` down,
+/// each times its weight, into the cell's sums.
+void sumCellDown(const CrispMap &source, const std::uint32_t *const *lines, const std::uint64_t *weights,
+                 std::size_t count, std::uint64_t *redsAndBlues, std::uint64_t *greens)
+{
+    for (const int pick : source.picks()) {
+        std::uint64_t redBlue = 0;
+        std::uint64_t green = 0;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::uint32_t pixel = lines[k][pick];
+            redBlue += weights[k] * redAndBlue(pixel);
+            green += weights[k] * ((pixel >> 8) & 0xffu);
+        }
+        *redsAndBlues++ = redBlue;
+        *greens++ = green;
+    }
+}
+
 /// Reduces `source` to `side` pixels by area averaging: for each output
 /// row, the source rows it covers are summed down, then each output pixel
 /// sums that line across.
@@ -154,7 +172,6 @@ StagePicture reduced(const CrispMap &source, int side)
         }
         const std::size_t count = rows.size();
         lines.resize(stage::kStageSize * count);
-        const std::uint64_t *const weightOf = rowWeights.data();
         const auto cell = static_cast<std::size_t>(source.cell());
         for (int column = 0; column < stage::kStageSize; ++column) {
             const std::size_t at = static_cast<std::size_t>(column) * cell;
@@ -171,19 +188,8 @@ StagePicture reduced(const CrispMap &source, int side)
                 const std::size_t sameAt = static_cast<std::size_t>(same) * cell;
                 std::copy_n(&redsAndBlues[sameAt], cell, &redsAndBlues[at]);
                 std::copy_n(&greens[sameAt], cell, &greens[at]);
-                continue;
-            }
-            for (std::size_t i = 0; i < cell; ++i) {
-                const int pick = source.picks()[i];
-                std::uint64_t redBlue = 0;
-                std::uint64_t green = 0;
-                for (std::size_t k = 0; k < count; ++k) {
-                    const std::uint32_t pixel = lineOf[k][pick];
-                    redBlue += weightOf[k] * redAndBlue(pixel);
-                    green += weightOf[k] * ((pixel >> 8) & 0xffu);
-                }
-                redsAndBlues[at + i] = redBlue;
-                greens[at + i] = green;
+            } else {
+                sumCellDown(source, lineOf, rowWeights.data(), count, &redsAndBlues[at], &greens[at]);
             }
         }
         std::uint32_t *out = &picture.pixels[static_cast<std::size_t>(y) * side];

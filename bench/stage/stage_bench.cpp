@@ -61,7 +61,7 @@ void reportPeakMemory(benchmark::State &state)
 void loadAndParse(const QString &path, stage::Grid &grid)
 {
     try {
-        stage::parseStageText(stage::loadStageText(path), grid);
+        grid = stage::readStage(path);
     } catch (const stage::StageError &) {
         // The empty sparse file fails by design; the time is what counts.
     }
@@ -96,15 +96,16 @@ BENCHMARK(LoadAndParse);
 
 void LoadOnly(benchmark::State &state)
 {
-    const QString path = stageFile();
+    const std::string path = QFile::encodeName(stageFile()).toStdString();
     for (auto _ : state)
-        benchmark::DoNotOptimize(stage::loadStageText(path));
+        benchmark::DoNotOptimize(stage::loadStageBytes(path));
 }
 BENCHMARK(LoadOnly);
 
 void ParseOnly(benchmark::State &state)
 {
-    const QByteArray text = stage::loadStageText(stageFile());
+    const QByteArray text = stage::normaliseLines(
+        QByteArray::fromStdString(*stage::loadStageBytes(QFile::encodeName(stageFile()).toStdString())));
     stage::Grid grid{};
     for (auto _ : state) {
         stage::parseStageText(text, grid);

@@ -9,7 +9,12 @@ LoadOutcome LoadOutcome::ofFile(const QString &path, const stage::Grid &start)
     LoadOutcome outcome;
     outcome.grid = start;
     try {
-        outcome.bestScore = stage::parseStageText(stage::loadStageText(path), outcome.grid);
+        // The reader the editor's Open uses; it leaves the spare column and
+        // row of `start` as they were.
+        const stage::Grid read = stage::readStage(path, &outcome.bestScore);
+        for (int c = 0; c < stage::kStageSize; ++c)
+            for (int r = 0; r < stage::kStageSize; ++r)
+                outcome.grid[c][r] = read[c][r];
         outcome.ok = true;
     } catch (const stage::StageError &error) {
         outcome.message = error.message();

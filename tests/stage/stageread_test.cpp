@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstring>
 #include <future>
+#include <optional>
 
 namespace {
 
@@ -534,6 +535,14 @@ INSTANTIATE_TEST_SUITE_P(Files, StageReadSpecial,
 
 // -------------------------------------------------------- bounded reading
 
+/// The text the reader loads from `path`: its head, lines normalised.
+QByteArray loadedText(const QString &path)
+{
+    const std::optional<std::string> head = stage::loadStageBytes(QFile::encodeName(path).toStdString());
+    EXPECT_TRUE(head.has_value()) << path.toStdString();
+    return head ? stage::normaliseLines(QByteArray::fromStdString(*head)) : QByteArray();
+}
+
 class BoundedRead : public testing::Test
 {
 protected:
@@ -564,7 +573,7 @@ TEST_F(BoundedRead, TwoGiBOfNulsIsAnEmptyText)
     const QString path = sparseFile({}, kTwoGiB);
     ASSERT_EQ(QFileInfo(path).size(), kTwoGiB);
 
-    EXPECT_EQ(stage::loadStageText(path), QByteArray());
+    EXPECT_EQ(loadedText(path), QByteArray());
     const LoadOutcome read = LoadOutcome::ofFile(path, untouchedGrid());
     EXPECT_FALSE(read.ok);
     EXPECT_EQ(read.message, notInteger({}));
@@ -578,7 +587,7 @@ TEST_F(BoundedRead, ValidStageBeforeATwoGiBHole)
     const QString path = sparseFile(line, kTwoGiB);
     ASSERT_EQ(QFileInfo(path).size(), kTwoGiB);
 
-    EXPECT_EQ(stage::loadStageText(path), line);
+    EXPECT_EQ(loadedText(path), line);
     const LoadOutcome read = LoadOutcome::ofFile(path, Grid{});
     ASSERT_TRUE(read.ok) << read.message.toStdString();
     EXPECT_TRUE(stagetest::sameGrid(read.grid, grid));
