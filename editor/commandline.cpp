@@ -112,8 +112,8 @@ struct Sorted {
     bool strict = false;
     QString sizeText; ///< null when --size is not given
     QStringList files;
-    /// Where a "-" that stands for standard output is among `files`.
-    qsizetype standardOutputAt = -1;
+    /// The second file is a "-" before any "--": standard output.
+    bool secondIsStandardOutput = false;
     QStringList qtOptions;
     /// The first usage error met; the rest are still read for --help.
     QString error;
@@ -130,8 +130,8 @@ Sorted sortArguments(const QStringList &arguments)
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
         if (optionsEnded || !argument.startsWith(u'-') || argument.size() == 1) {
-            if (!optionsEnded && argument.size() == 1)
-                sorted.standardOutputAt = sorted.files.size();
+            if (!optionsEnded && argument.size() == 1 && sorted.files.size() == 1)
+                sorted.secondIsStandardOutput = true;
             sorted.files.append(argument);
             continue;
         }
@@ -224,7 +224,7 @@ CommandLine judge(const Sorted &sorted, const QString &currentFolder)
             return refuse(QStringLiteral("--size takes a whole number of pixels from 1 to %1, not '%2'")
                               .arg(stagetools::kMaxPictureSide)
                               .arg(sorted.sizeText));
-        result.toStandardOutput = sorted.standardOutputAt == 1;
+        result.toStandardOutput = sorted.secondIsStandardOutput;
     } else {
         if (files.size() > 1)
             return refuse(QStringLiteral("only one FILE can be opened, %1 were given").arg(files.size()));

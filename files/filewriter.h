@@ -20,7 +20,7 @@
 // |---------------------------------------|---------------------------------------|
 // | nothing                               | creates the file: beside, see below   |
 // | a folder, named pipe, device, socket  | refuses (NotARegularFile)             |
-// | WriteRules::keep, by any name   | refuses (KeptFile)                    |
+// | WriteRules::keep, by any name         | refuses (KeptFile)                    |
 // | a file the user may not write         | refuses (access(W_OK), as root too:   |
 // |                                       | a read-only file system, an immutable |
 // |                                       | file)                                 |
@@ -29,7 +29,7 @@
 // | a writable regular file               | replaces it beside, see below         |
 // | ... with more than one hard link      | writes in place, so every name sees   |
 // |                                       | the new content                       |
-// | ... WriteRules::inPlace         | writes in place                       |
+// | ... WriteRules::inPlace               | writes in place                       |
 // | ... whose owner, group or extended    | writes in place (as a user who may    |
 // | attributes (ACLs, security labels)    | not give a file away)                 |
 // | the replacement cannot take           |                                       |
