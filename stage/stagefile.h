@@ -2,6 +2,7 @@
 #pragma once
 
 #include "stage/stagegrid.h"
+#include "stage/stagemessages.h"
 #include "stage/stagereader.h"
 
 #include <QByteArray>
@@ -17,9 +18,8 @@ class QFile;
 
 namespace stage {
 
-/// How many characters of the best score the reader keeps; a longer one is
-/// cut there. Small enough that the loader's head always holds them.
-inline constexpr qsizetype kBestScoreLimit = 1000;
+// The best score's characters (kBestScoreLimit) are few enough that the
+// loader's head always holds them.
 static_assert(kCellCount + 2 * kBestScoreLimit + 2 <= kLoadLimit);
 
 /// The file's line for `grid`: each stage cell's code in decimal, then "0"

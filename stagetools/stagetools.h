@@ -3,13 +3,15 @@
 
 #include "stage/stagegrid.h"
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 // The stage commands that need no window and no display: checking stage
-// files, writing a stage's picture and printing it as text. They read with
-// the editor's own reader, so they accept and refuse exactly what 開く(O)
-// does.
+// files, writing a stage's picture and printing it as text, in standard C++
+// over the stage reader's core and the one writer. They read with the
+// editor's own reader, so they accept and refuse exactly what 開く(O)
+// does. Names are the system's bytes, exactly as given on the command line;
+// messages are UTF-8.
 
 namespace stagetools {
 
@@ -19,20 +21,19 @@ struct StageRead {
     /// Empty when the file was read; otherwise the message the editor's
     /// error box shows, with its final ".", after "FILE:LINE:COLUMN: " for a
     /// bad character or "FILE: " where there is no position. FILE is the
-    /// path as given, stand-ins for raw bytes and all (see
-    /// files/filename.h); the message names it as displayFileName() shows it.
-    QString problem;
+    /// path as given; the message names it as files::displayName() shows it.
+    std::string problem;
+    /// What follows the cells, the best score, as text (UTF-8).
+    std::string bestScore;
 };
 
-/// Reads the stage at `path`, and its best score into `bestScore` when one
-/// is given (see stage::parseStageText()). Never blocks: a folder, named
-/// pipe, socket or device is refused at once, and only the head of a huge
-/// file is read.
-StageRead readStageFile(const QString &path, QString *bestScore = nullptr);
+/// Reads the stage at `path`. Never blocks: a folder, named pipe, socket
+/// or device is refused at once, and only the head of a huge file is read.
+StageRead readStageFile(const std::string &path);
 
 /// What a picture is written for.
 enum class PictureOutput {
-    /// A file to keep: written by stage::writeFile() through a hidden
+    /// A file to keep: written by files::writeFile() through a hidden
     /// temporary file that replaces `out` in one step, synced to disk first,
     /// so an existing picture is never left half written.
     File,
@@ -46,30 +47,30 @@ enum class PictureOutput {
 /// write "OUT: ファイル OUT を作成できません. (<why>)". A bad `file` writes
 /// nothing, and `out` is refused when it is `file` under any name.
 /// Precondition: 1 <= side <= kMaxPictureSide.
-QString renderStageFile(const QString &file, const QString &out, int side,
-                        PictureOutput output = PictureOutput::File);
+std::string renderStageFile(const std::string &file, const std::string &out, int side,
+                            PictureOutput output = PictureOutput::File);
 
 /// --check: reads each of `files` as the Open command does, printing why
 /// each bad one cannot be opened, led by its name as given, and with
 /// `roles` what the game cannot play (--roles); `strict` makes a warning
 /// fail too. Returns the exit status: 1 when a file is bad (or, with
 /// `strict`, warned of), else 0.
-int checkStageFiles(const QStringList &files, bool roles, bool strict);
+int checkStageFiles(const std::vector<std::string> &files, bool roles, bool strict);
 
 /// --render: renderStageFile(), its problem printed. Returns the exit
 /// status: 0, or 1 when the stage is bad or the picture cannot be written.
-int renderStage(const QString &file, const QString &out, int side, PictureOutput output);
+int renderStage(const std::string &file, const std::string &out, int side, PictureOutput output);
 
 /// --text: prints the stage at `file` as 22 lines of 22 chip codes, row 0
 /// first, then its best score, each line ending in LF. For a file that is
 /// no stage, the --check message on standard error and the file's own
 /// bytes on standard output, exit status 0, as git's textconv needs.
 /// Returns 1 only when standard output takes nothing.
-int printStageText(const QString &file);
+int printStageText(const std::string &file);
 
-/// Why the system refused or failed a write (an errno), in Japanese, as the
-/// command line adds it to a message; an errno without its own words is
-/// named by its number.
-QString systemReason(int error);
+/// Why the system refused or failed a write (an errno), in Japanese (UTF-8),
+/// as the command line adds it to a message; an errno without its own
+/// words is named by its number.
+std::string systemReason(int error);
 
 } // namespace stagetools

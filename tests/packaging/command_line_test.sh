@@ -95,4 +95,23 @@ else
     failures=$((failures + 1))
 fi
 
+# The help ends, as GNU programs' does, with where to report bugs and the
+# home page.
+ending=$(timeout 20 "$bin" --help </dev/null | tail -n 2)
+if [ "$ending" = "$(printf 'Report bugs to: info@kamayuki.test\nVarnhlot3 home page: <https://kamayuki.test/>')" ]; then
+    echo "ok (the help's last lines): where to report bugs, the home page"
+else
+    echo "FAIL (the help's last lines): $ending"
+    failures=$((failures + 1))
+fi
+
+# The stage commands cost what a C tool costs: the program that answers them
+# loads no Qt (nor ICU, which Qt brings).
+if ldd "$bin" | grep -E -q 'libQt|libicu'; then
+    echo "FAIL (no Qt for the stage commands): $(ldd "$bin" | grep -E 'libQt|libicu' | head -n 3 | tr '\n' ' ')"
+    failures=$((failures + 1))
+else
+    echo "ok (no Qt for the stage commands): $(ldd "$bin" | wc -l) libraries"
+fi
+
 [ "$failures" -eq 0 ]

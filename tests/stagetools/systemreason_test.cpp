@@ -5,6 +5,8 @@
 // still Japanese, naming the number, for any other.
 #include "stagetools/stagetools.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -12,6 +14,11 @@
 #include <ostream>
 
 namespace {
+
+QString reasonOf(int error)
+{
+    return QString::fromStdString(stagetools::systemReason(error));
+}
 
 /// Japanese, as the rest of the message is: some kana or kanji, and no
 /// Latin letter, which would mean English crept in.
@@ -67,14 +74,14 @@ class WriterErrors : public testing::TestWithParam<ErrnoRow>
 TEST_P(WriterErrors, HaveTheirOwnJapaneseReason)
 {
     const ErrnoRow &row = GetParam();
-    const QString reason = stagetools::systemReason(row.error);
+    const QString reason = reasonOf(row.error);
     EXPECT_TRUE(isJapanese(reason));
     EXPECT_FALSE(reason.contains(QString::number(row.error)))
         << "fell to the unforeseen: " << reason.toStdString();
     // No two say the same of different failures.
     for (const ErrnoRow &other : kWriterErrors) {
         if (other.error != row.error) {
-            EXPECT_NE(stagetools::systemReason(other.error), reason) << other.name;
+            EXPECT_NE(reasonOf(other.error), reason) << other.name;
         }
     }
 }
@@ -87,20 +94,20 @@ INSTANTIATE_TEST_SUITE_P(Errno, WriterErrors, testing::ValuesIn(kWriterErrors),
 // Their other names on this system are the same errors.
 TEST(SystemReason, AliasesReadAsTheirErrors)
 {
-    EXPECT_EQ(stagetools::systemReason(EWOULDBLOCK), stagetools::systemReason(EAGAIN));
-    EXPECT_EQ(stagetools::systemReason(EOPNOTSUPP), stagetools::systemReason(ENOTSUP));
-    EXPECT_EQ(stagetools::systemReason(EDEADLOCK), stagetools::systemReason(EDEADLK));
+    EXPECT_EQ(reasonOf(EWOULDBLOCK), reasonOf(EAGAIN));
+    EXPECT_EQ(reasonOf(EOPNOTSUPP), reasonOf(ENOTSUP));
+    EXPECT_EQ(reasonOf(EDEADLOCK), reasonOf(EDEADLK));
 }
 
 // Whatever the system answers, never its English text.
 TEST(SystemReason, NoErrnoFallsToTheSystemsEnglish)
 {
     for (int error = 1; error < 200; ++error) {
-        const QString reason = stagetools::systemReason(error);
+        const QString reason = reasonOf(error);
         EXPECT_TRUE(isJapanese(reason)) << error;
         EXPECT_NE(reason, QString::fromLocal8Bit(std::strerror(error))) << error;
     }
-    EXPECT_EQ(stagetools::systemReason(9999), QStringLiteral("システムのエラー番号 9999 です"));
+    EXPECT_EQ(reasonOf(9999), QStringLiteral("システムのエラー番号 9999 です"));
 }
 
 } // namespace

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// What the user reads of a stage file's reading and writing, in UTF-8 and
+// standard C++: the messages of the error box and of the command line
+// (without their closing full stop), and the best score as text. Names come
+// as the system's bytes and show as files::displayName() shows them.
+
+namespace stage {
+
+/// How many characters of the best score the reader keeps; a longer one is
+/// cut there.
+inline constexpr int kBestScoreLimit = 1000;
+
+/// "ファイル <path> は開けません": the file cannot be opened or read.
+std::string cannotOpenMessage(std::string_view path);
+
+/// "ファイル <path> を作成できません": the file cannot be written.
+std::string cannotCreateMessage(std::string_view path);
+
+/// "'<char>' は整数ではありません" for a character that is no digit, given
+/// as its bytes (StageReading::character): decoded from CP932 (bytes that
+/// are no character become U+FFFD), a C0 control code shown as its control
+/// picture (CR as U+240D) so that it cannot break the message over two
+/// lines or vanish from it.
+std::string notADigitMessage(std::string_view character);
+
+/// The best score of a reading (StageReading::afterCells) as text: decoded
+/// from CP932 and cut to kBestScoreLimit characters.
+std::string bestScoreText(std::string_view afterCells);
+
+} // namespace stage
