@@ -234,6 +234,12 @@ CommandLine judge(const Sorted &sorted, const std::string &currentFolder)
     return result;
 }
 
+/// The stage command's input `i`: files[i], or standard input.
+stagetools::StageInput inputOf(const CommandLine &commandLine, std::size_t i)
+{
+    return {commandLine.files[i], false};
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string> &arguments, const std::string &currentFolder)
@@ -260,14 +266,18 @@ int runWithoutEditor(const CommandLine &commandLine)
     case Action::Refuse:
         std::fputs(commandLine.output.c_str(), commandLine.exitCode() == 0 ? stdout : stderr);
         return commandLine.exitCode();
-    case Action::Check:
-        return stagetools::checkStageFiles(commandLine.files, commandLine.roles, commandLine.strict);
+    case Action::Check: {
+        std::vector<stagetools::StageInput> inputs;
+        for (std::size_t i = 0; i < commandLine.files.size(); ++i)
+            inputs.push_back(inputOf(commandLine, i));
+        return stagetools::checkStageFiles(inputs, commandLine.roles, commandLine.strict);
+    }
     case Action::Render:
-        return stagetools::renderStage(commandLine.files[0], commandLine.files[1], commandLine.side,
+        return stagetools::renderStage(inputOf(commandLine, 0), commandLine.files[1], commandLine.side,
                                        commandLine.toStandardOutput
                                            ? stagetools::PictureOutput::StandardOutput
                                            : stagetools::PictureOutput::File);
-    case Action::Text: return stagetools::printStageText(commandLine.files.front());
+    case Action::Text: return stagetools::printStageText(inputOf(commandLine, 0));
     case Action::Edit: break;
     }
     return 2;

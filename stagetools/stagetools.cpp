@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 
 namespace stagetools {
 
@@ -65,47 +66,107 @@ std::string writeToStandardOutput(std::string_view bytes, const std::string &kee
     return "-: 標準出力に書き込めません. (" + writeFailureReason(result) + ')';
 }
 
-/// Copies the file at `path` to standard output as it is, where the reader
-/// may open it (a regular file). Returns what writeToStandardOutput() does.
-std::string copyToStandardOutput(const std::string &path)
+/// The file the input's bytes come from, by a name that the writer may
+/// keep: standard input's own descriptor, compared with standard output's.
+std::string keptFile(const StageInput &input)
 {
-    const int fd = stage::openStageFile(path);
+    return input.standardInput ? "/proc/self/fd/0" : input.name;
+}
+
+/// The line that says why `input` could not be read.
+std::string readFailure(const StageInput &input, const stage::ReadFault &fault)
+{
+    const std::string reason = systemReason(fault.error);
+    if (input.standardInput)
+        return "-: 標準入力を読み込めません. (" + reason + ')';
+    return input.name + ": " + stage::cannotOpenMessage(input.name) + ". (" + reason + ')';
+}
+
+/// Opens `input` for reading (standard input is open already). Returns its
+/// descriptor, or -1 with the line that says why in `problem`.
+int openInput(const StageInput &input, std::string *problem)
+{
+    if (input.standardInput)
+        return STDIN_FILENO;
+    const int fd = stage::openStageFile(input.name);
     if (fd < 0)
-        return {};
-    // Only the bytes it holds now: standard output may be the file itself,
-    // appended to, which would otherwise never end.
-    off_t left = ::lseek(fd, 0, SEEK_END);
-    ::lseek(fd, 0, SEEK_SET);
-    std::string chunk(64 * 1024, '\0');
-    std::string failure;
-    while (left > 0 && failure.empty()) {
-        const ssize_t n
-            = ::read(fd, chunk.data(), static_cast<std::size_t>(std::min<off_t>(left, chunk.size())));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        left -= n;
-        failure = writeToStandardOutput(std::string_view(chunk.data(), static_cast<std::size_t>(n)));
-    }
-    ::close(fd);
-    return failure;
+        *problem = input.name + ": " + stage::cannotOpenMessage(input.name) + '.';
+    return fd;
+}
+
+void closeInput(const StageInput &input, int fd)
+{
+    if (!input.standardInput)
+        ::close(fd);
+}
+
+/// The line that says why `reading` holds no stage, led by the input's
+/// name and, for a bad character, where it is.
+std::string readingProblem(const StageInput &input, const stage::StageReading &reading)
+{
+    // Where compilers put it, so build scripts and text editors can take
+    // the reader to the character; the name as given, for a build script, a
+    // text editor or `ls` to find the file by.
+    return input.name + ':' + std::to_string(reading.line) + ':' + std::to_string(reading.column) + ": "
+        + stage::notADigitMessage(reading.character) + '.';
 }
 
 } // namespace
 
-int printStageText(const std::string &file)
+StageRead readStage(const StageInput &input)
 {
-    const StageRead read = readStageFile(file);
+    StageRead read;
+    // The Open command's own reader: the same refusals, the same texts.
+    const int fd = openInput(input, &read.problem);
+    if (fd < 0)
+        return read;
+    stage::ReadFault fault;
+    const std::optional<std::string> head = stage::readBytes(fd, stage::kLoadLimit, &fault);
+    closeInput(input, fd);
+    if (!head) {
+        read.problem = readFailure(input, fault);
+        return read;
+    }
+    const stage::StageReading reading = stage::readStageBytes(*head);
+    if (!reading.read()) {
+        read.problem = readingProblem(input, reading);
+        return read;
+    }
+    read.grid = reading.grid;
+    read.bestScore = stage::bestScoreText(reading.afterCells);
+    return read;
+}
+
+int printStageText(const StageInput &input)
+{
+    std::string problem;
+    const int fd = openInput(input, &problem);
+    if (fd < 0) {
+        // Nothing to show git but the reason.
+        printError(problem);
+        return 0;
+    }
+    stage::ReadFault fault;
+    std::optional<std::string> bytes = stage::readBytes(fd, stage::kLoadLimit, &fault);
     std::string failure;
-    if (read.problem.empty()) {
-        failure = writeToStandardOutput(stageText(read.grid, read.bestScore));
+    if (!bytes) {
+        failure = readFailure(input, fault);
+    } else if (const stage::StageReading reading = stage::readStageBytes(*bytes); reading.read()) {
+        failure = writeToStandardOutput(stageText(reading.grid, stage::bestScoreText(reading.afterCells)),
+                                        keptFile(input));
     } else {
         // For git, which gives up the whole diff when a text conversion
-        // fails: the reason for the user, the file's bytes for the diff.
-        printError(read.problem);
-        failure = copyToStandardOutput(file);
+        // fails: the reason for the user, all of the input's bytes for the
+        // diff.
+        printError(readingProblem(input, reading));
+        while (failure.empty() && !bytes->empty()) {
+            failure = writeToStandardOutput(*bytes, keptFile(input));
+            bytes = stage::readBytes(fd, 64 * 1024, &fault);
+            if (!bytes)
+                failure = readFailure(input, fault);
+        }
     }
+    closeInput(input, fd);
     if (!failure.empty()) {
         printError(failure);
         return 1;
@@ -113,11 +174,11 @@ int printStageText(const std::string &file)
     return 0;
 }
 
-int checkStageFiles(const std::vector<std::string> &files, bool roles, bool strict)
+int checkStageFiles(const std::vector<StageInput> &inputs, bool roles, bool strict)
 {
     int status = 0;
-    for (const std::string &file : files) {
-        const StageRead read = readStageFile(file);
+    for (const StageInput &input : inputs) {
+        const StageRead read = readStage(input);
         if (!read.problem.empty()) {
             printError(read.problem);
             status = 1;
@@ -127,7 +188,7 @@ int checkStageFiles(const std::vector<std::string> &files, bool roles, bool stri
             continue;
         const std::vector<std::string> warnings = stage::roleWarnings(read.grid);
         for (const std::string &warning : warnings)
-            printError(file + ": warning: " + warning);
+            printError(input.name + ": warning: " + warning);
         if (strict && !warnings.empty())
             status = 1;
     }
@@ -199,34 +260,9 @@ std::string systemReason(int error)
     }
 }
 
-StageRead readStageFile(const std::string &path)
+std::string renderStageFile(const StageInput &input, const std::string &out, int side, PictureOutput output)
 {
-    StageRead read;
-    // The Open command's own reader: the same refusals, the same texts.
-    const stage::StageReading reading = stage::readStageFile(path);
-    // The name as given, for a build script, a text editor or `ls` to find
-    // the file by; the message inside names it for people to read.
-    switch (reading.outcome) {
-    case stage::StageReading::Outcome::Read:
-        read.grid = reading.grid;
-        read.bestScore = stage::bestScoreText(reading.afterCells);
-        break;
-    case stage::StageReading::Outcome::CannotOpen:
-        read.problem = path + ": " + stage::cannotOpenMessage(path) + '.';
-        break;
-    case stage::StageReading::Outcome::NotADigit:
-        // Where compilers put it, so build scripts and text editors can
-        // take the reader to the character.
-        read.problem = path + ':' + std::to_string(reading.line) + ':' + std::to_string(reading.column) + ": "
-            + stage::notADigitMessage(reading.character) + '.';
-        break;
-    }
-    return read;
-}
-
-std::string renderStageFile(const std::string &file, const std::string &out, int side, PictureOutput output)
-{
-    const StageRead read = readStageFile(file);
+    const StageRead read = readStage(input);
     if (!read.problem.empty())
         return read.problem;
     // Deflated at the fastest level, as the thumbnailer does: the time
@@ -235,18 +271,18 @@ std::string renderStageFile(const std::string &file, const std::string &out, int
     // The picture must never take the place of the stage it shows, by its
     // name or as standard output sent into it.
     if (output == PictureOutput::StandardOutput)
-        return writeToStandardOutput(png, file);
+        return writeToStandardOutput(png, keptFile(input));
     files::WriteRules rules;
-    rules.keep = file;
+    rules.keep = keptFile(input);
     const files::WriteResult result = files::writeFile(out, png, rules);
     if (result.written())
         return {};
     return out + ": " + stage::cannotCreateMessage(out) + ". (" + writeFailureReason(result) + ')';
 }
 
-int renderStage(const std::string &file, const std::string &out, int side, PictureOutput output)
+int renderStage(const StageInput &input, const std::string &out, int side, PictureOutput output)
 {
-    const std::string problem = renderStageFile(file, out, side, output);
+    const std::string problem = renderStageFile(input, out, side, output);
     if (problem.empty())
         return 0;
     printError(problem);

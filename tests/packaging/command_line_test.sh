@@ -6,7 +6,7 @@
 # --text the stage's rows.
 #   command_line_test.sh PATH/TO/varnhlot3
 set -u
-bin=$1
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -85,13 +85,24 @@ else
     echo "FAIL (--text): ends with '$text', not '0000000000000000000000/0/'; no stage gave '$broken' and $status"
     failures=$((failures + 1))
 fi
-# Appended to itself, the file is copied as it was when opened, once.
+# Appended to itself: refused, as output onto the input always is, and the
+# file left as it was.
 timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" --text "$work/t.st2" \
-    >>"$work/t.st2" 2>/dev/null </dev/null
-if [ "$(cat "$work/t.st2")" = "$(printf 'not a stage\nnot a stage')" ]; then
-    echo "ok (--text appended to its own file): copied once"
+    >>"$work/t.st2" 2>"$work/err" </dev/null
+status=$?
+if [ "$status" -eq 1 ] && [ "$(cat "$work/t.st2")" = "not a stage" ] \
+    && [ "$(tail -n 1 "$work/err")" = "-: 標準出力に書き込めません. (読み込むステージと同じファイルです)" ]; then
+    echo "ok (--text appended to its own file): refused"
 else
-    echo "FAIL (--text appended to its own file): $(head -c 100 "$work/t.st2")"
+    echo "FAIL (--text appended to its own file): status $status, $(head -c 100 "$work/t.st2"), $(cat "$work/err")"
+    failures=$((failures + 1))
+fi
+# Only '-' itself is standard output: a one-letter OUT is a file.
+(cd "$work" && timeout 20 "$bin" --render s.st2 a >"$work/out" 2>&1 </dev/null)
+if [ ! -s "$work/out" ] && file "$work/a" | grep -q "PNG image data, 440 x 440"; then
+    echo "ok (--render to a one-letter name): the file a"
+else
+    echo "FAIL (--render to a one-letter name): $(file "$work/a"); printed $(head -c 100 "$work/out" | od -c | head -n 2)"
     failures=$((failures + 1))
 fi
 

@@ -47,9 +47,9 @@ struct ProgramRun {
 /// reaches it as files::encodeFileName() makes it, so a name decoded from
 /// bytes that are no UTF-8 arrives as those bytes, as a shell would pass it
 /// (QProcess would pass it as UTF-8). Its standard output goes to
-/// `outFile` when one is given.
+/// `outFile` when one is given, its standard input comes from `inFile`.
 ProgramRun runProgram(const QString &program, const QStringList &arguments, const QString &folder,
-                      const QString &outFile = {})
+                      const QString &outFile = {}, const QString &inFile = u"/dev/null"_s)
 {
     QTemporaryFile out;
     QTemporaryFile err;
@@ -76,13 +76,14 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments, cons
     environmentPointers.push_back(nullptr);
     const QByteArray workingFolder = files::encodeFileName(folder);
     const QByteArray outPath = files::encodeFileName(outFile);
+    const QByteArray inPath = files::encodeFileName(inFile);
 
     const pid_t pid = ::fork();
     if (pid < 0)
         return run;
     if (pid == 0) {
         // Only calls that are safe between fork and exec.
-        const int input = ::open("/dev/null", O_RDONLY);
+        const int input = ::open(inPath.constData(), O_RDONLY);
         const int output = outPath.isEmpty() ? out.handle() : ::open(outPath.constData(), O_WRONLY);
         if (input < 0 || output < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0
             || ::dup2(err.handle(), 2) < 0 || ::chdir(workingFolder.constData()) != 0)
@@ -215,9 +216,10 @@ protected:
         write(name, stagetest::mapDigits(grid) + "0\r\n");
     }
 
-    ProgramRun editor(const QStringList &arguments, const QString &outFile = {})
+    ProgramRun editor(const QStringList &arguments, const QString &outFile = {},
+                      const QString &inFile = u"/dev/null"_s)
     {
-        return runProgram(QStringLiteral(VARNHLOT3_PROGRAM), arguments, folder.path(), outFile);
+        return runProgram(QStringLiteral(VARNHLOT3_PROGRAM), arguments, folder.path(), outFile, inFile);
     }
     ProgramRun thumbnailer(const QStringList &arguments)
     {
@@ -402,6 +404,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"FileNamedWithADash",
                   {u"--check"_s, u"-dash.st2"_s},
                   u"varnhlot3: Unknown option '-dash.st2'."_s},
+        // The bytes given, as every other message names a file, not text
+        // decoded from them.
+        UsageCase{"OptionInCp932",
+                  {u"--check"_s, files::decodeFileName("-\x82\xa0.st2")},
+                  files::decodeFileName("varnhlot3: Unknown option '-\x82\xa0.st2'.")},
         UsageCase{"RolesWithRender",
                   {u"--render"_s, u"good.st2"_s, u"out.png"_s, u"--roles"_s},
                   u"varnhlot3: --roles goes with --check only"_s},
@@ -468,11 +475,6 @@ TEST_F(StageCommands, HelpAfterACommandShowsTheHelp)
                     && run.out.contains(u"--text"_s));
         EXPECT_FALSE(QFile::exists(folder.filePath(u"out.png"_s)));
     }
-    // After "--" it is a file's name like any other.
-    const ProgramRun run = editor({u"--check"_s, u"--"_s, u"--help"_s});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, QString());
-    EXPECT_EQ(run.err, u"--help: ファイル --help は開けません.\n"_s);
 }
 
 // --check --roles -------------------------------------------------------------
@@ -546,18 +548,6 @@ INSTANTIATE_TEST_SUITE_P(
         std::erase(name, '-');
         return name;
     });
-
-// A file that cannot be read is an error whatever the options; the others
-// are still checked and warned of.
-TEST_F(StageCommands, RolesWithABadFileExitWithStatus1)
-{
-    const ProgramRun run = editor({u"--check"_s, u"--roles"_s, u"letter.st2"_s, u"no-start.st2"_s});
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err,
-              u"letter.st2:1:100: 'x' は整数ではありません.\n"
-              "no-start.st2: warning: GO!チップがありません (開始位置がありません)\n"_s);
-}
 
 // Every line's FILE is the name exactly as given, whatever its bytes, for a
 // build script, a text editor's jump to the error and `ls`; inside the
@@ -686,16 +676,6 @@ TEST_F(StageCommands, RenderOfABadFileWritesNothing)
     EXPECT_EQ(stagetest::entries(folder.path()).filter(u".png"_s), QStringList{u"old.png"_s});
 }
 
-TEST_F(StageCommands, RenderIntoAMissingFolderFails)
-{
-    const ProgramRun run = editor({u"--render"_s, u"good.st2"_s, u"nowhere/out.png"_s});
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, QString());
-    EXPECT_EQ(run.err,
-              u"nowhere/out.png: ファイル nowhere/out.png を作成できません. (フォルダーがありません)\n"_s);
-}
-
 // "-" is standard output, as for other picture tools; after "--" it is a
 // file's name like any other.
 TEST_F(StageCommands, RenderToStandardOutput)
@@ -713,6 +693,14 @@ TEST_F(StageCommands, RenderToStandardOutput)
             samePixels(QImage::fromData(run.outBytes, "PNG").convertToFormat(QImage::Format_RGB32), shown));
         EXPECT_FALSE(QFile::exists(folder.filePath(u"-"_s)));
     }
+
+    // Only "-" itself: any other name, one character long too, is a file.
+    const ProgramRun oneLetter = editor({u"--render"_s, u"good.st2"_s, u"a"_s});
+    ASSERT_TRUE(oneLetter.finished);
+    EXPECT_EQ(oneLetter.exitCode, 0);
+    EXPECT_EQ(oneLetter.out + oneLetter.err, QString());
+    EXPECT_TRUE(
+        samePixels(QImage(folder.filePath(u"a"_s), "PNG").convertToFormat(QImage::Format_RGB32), shown));
 
     const ProgramRun named = editor({u"--render"_s, u"good.st2"_s, u"--"_s, u"-"_s});
     ASSERT_TRUE(named.finished);
@@ -820,17 +808,95 @@ TEST_F(StageCommands, TextOfAFileThatIsNoStageIsTheFileItself)
     EXPECT_EQ(run.outBytes, large);
 }
 
-TEST_F(StageCommands, TextIntoAFullStandardOutputFails)
+// Failures ---------------------------------------------------------------------
+
+struct FailureCase {
+    const char *name;
+    QStringList arguments;
+    /// Where standard output goes, in the folder or absolute; empty for a
+    /// file of the test's own.
+    QString outFile;
+    /// Standard error, to the character.
+    QString err;
+};
+
+void PrintTo(const FailureCase &row, std::ostream *out)
 {
-    for (const QString &file : {u"good.st2"_s, u"letter.st2"_s}) {
-        SCOPED_TRACE(file.toStdString());
-        const ProgramRun run = editor({u"--text"_s, file}, u"/dev/full"_s);
-        ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.err.endsWith(u"-: 標準出力に書き込めません. (ディスクに空きがありません)\n"_s))
-            << run.err.toStdString();
-    }
+    *out << row.name;
 }
+
+class FailureTable : public StageCommands, public testing::WithParamInterface<FailureCase>
+{
+};
+
+// Exit status 1 and the message; the stages read stay as they were.
+TEST_P(FailureTable, ExitsWithStatus1AndTheMessage)
+{
+    const FailureCase &row = GetParam();
+    const QStringList stages = {u"good.st2"_s, u"letter.st2"_s};
+    QList<QByteArray> before;
+    for (const QString &stage : stages)
+        before.append(stagetest::readBytes(folder.filePath(stage)));
+    const QString outFile = row.outFile.isEmpty() ? QString() : QDir(folder.path()).filePath(row.outFile);
+    const ProgramRun run = editor(row.arguments, outFile);
+    ASSERT_TRUE(run.finished) << "still running after 20 s";
+    EXPECT_EQ(run.exitCode, 1);
+    if (outFile.isEmpty()) {
+        EXPECT_EQ(run.out, QString());
+    }
+    EXPECT_EQ(run.err, row.err);
+    for (qsizetype i = 0; i < stages.size(); ++i)
+        EXPECT_EQ(stagetest::readBytes(folder.filePath(stages[i])), before[i]) << stages[i].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FailureTable,
+    testing::Values(
+        // After "--" it is a file's name like any other.
+        FailureCase{"HelpAfterDoubleDash",
+                    {u"--check"_s, u"--"_s, u"--help"_s},
+                    {},
+                    u"--help: ファイル --help は開けません.\n"_s},
+        // A file that cannot be read is an error whatever the options; the
+        // others are still checked and warned of.
+        FailureCase{"RolesWithABadFile",
+                    {u"--check"_s, u"--roles"_s, u"letter.st2"_s, u"no-start.st2"_s},
+                    {},
+                    u"letter.st2:1:100: 'x' は整数ではありません.\n"
+                    "no-start.st2: warning: GO!チップがありません (開始位置がありません)\n"_s},
+        FailureCase{
+            "RenderIntoAMissingFolder",
+            {u"--render"_s, u"good.st2"_s, u"nowhere/out.png"_s},
+            {},
+            u"nowhere/out.png: ファイル nowhere/out.png を作成できません. (フォルダーがありません)\n"_s},
+        FailureCase{"TextIntoAFullStandardOutput",
+                    {u"--text"_s, u"good.st2"_s},
+                    u"/dev/full"_s,
+                    u"-: 標準出力に書き込めません. (ディスクに空きがありません)\n"_s},
+        FailureCase{"TextOfNoStageIntoAFullStandardOutput",
+                    {u"--text"_s, u"letter.st2"_s},
+                    u"/dev/full"_s,
+                    u"letter.st2:1:100: 'x' は整数ではありません.\n"
+                    "-: 標準出力に書き込めません. (ディスクに空きがありません)\n"_s},
+        // Standard output sent into the stage it shows (1<>good.st2, or
+        // >> as a shell appends): refused, as --render refuses it.
+        FailureCase{"TextOntoItself",
+                    {u"--text"_s, u"good.st2"_s},
+                    u"good.st2"_s,
+                    u"-: 標準出力に書き込めません. (読み込むステージと同じファイルです)\n"_s},
+        FailureCase{"TextOfNoStageOntoItself",
+                    {u"--text"_s, u"letter.st2"_s},
+                    u"letter.st2"_s,
+                    u"letter.st2:1:100: 'x' は整数ではありません.\n"
+                    "-: 標準出力に書き込めません. (読み込むステージと同じファイルです)\n"_s},
+        // A read that fails is no end of the file: the system's reason, and
+        // nothing taken for the file's bytes. (The program's own memory,
+        // read from its start, where nothing is mapped.)
+        FailureCase{"TextOfAFileThatFailsToRead",
+                    {u"--text"_s, u"/proc/self/mem"_s},
+                    {},
+                    u"/proc/self/mem: ファイル /proc/self/mem は開けません. (入出力エラーです)\n"_s}),
+    [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 // The thumbnailer -------------------------------------------------------------
 
