@@ -53,8 +53,7 @@ std::string help()
                        "    --strict             As --roles, and exit status 1 on any warning.\n"
                        "  --render FILE OUT.png  Write the stage's map as a PNG picture, 440 x 440 or\n"
                        "    [--size PIXELS]      PIXELS square (1 to 2200). OUT.png - writes it to\n"
-                       "                         standard output; put -- before a file named -.\n"
-                       "                         FILE itself is never replaced.\n"
+                       "                         standard output. FILE itself is never replaced.\n"
                        "  --text FILE            Print the stage as text: 22 lines of 22 chip codes,\n"
                        "                         row 0 first, then a line with the best score. For\n"
                        "                         a file that is no stage, print the --check message\n"
@@ -62,6 +61,9 @@ std::string help()
                        "                         status 0 either way, as git's textconv needs:\n"
                        "                           echo '*.st2 diff=st2' >> .gitattributes\n"
                        "                           git config diff.st2.textconv \"varnhlot3 --text\"\n"
+                       "  A FILE of - reads the stage from standard input (once among the files),\n"
+                       "  as in git show HEAD:ice01.st2 | varnhlot3 --text -; a file named - is\n"
+                       "  ./- or goes after --.\n"
                        "\n"
                        "Report bugs to: " VARNHLOT_BUG_ADDRESS "\n"
                        "Varnhlot3 home page: <" VARNHLOT_HOMEPAGE ">\n");
@@ -107,8 +109,8 @@ struct Sorted {
     bool sizeGiven = false;
     std::string sizeText;
     std::vector<std::string> files;
-    /// The second file is a "-" before any "--": standard output.
-    bool secondIsStandardOutput = false;
+    /// Which of `files` are a "-" before any "--".
+    std::vector<std::size_t> dashes;
     std::vector<std::string> qtOptions;
     /// The first usage error met; the rest are still read for --help.
     std::string error;
@@ -125,8 +127,8 @@ Sorted sortArguments(const std::vector<std::string> &arguments)
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string &argument = arguments[i];
         if (optionsEnded || !argument.starts_with('-') || argument == "-") {
-            if (!optionsEnded && argument == "-" && sorted.files.size() == 1)
-                sorted.secondIsStandardOutput = true;
+            if (!optionsEnded && argument == "-")
+                sorted.dashes.push_back(sorted.files.size());
             sorted.files.push_back(argument);
             continue;
         }
@@ -202,9 +204,19 @@ CommandLine judge(const Sorted &sorted, const std::string &currentFolder)
 
     const std::vector<std::string> &files = sorted.files;
     result.files = files;
+    const auto isDash = [&sorted](std::size_t i) {
+        return std::find(sorted.dashes.begin(), sorted.dashes.end(), i) != sorted.dashes.end();
+    };
+    // Standard input is the FILE that is "-"; --render's OUT.png may be
+    // another, standard output.
+    if (!command.empty() && !sorted.dashes.empty()
+        && sorted.dashes.front() < (command == "--render" ? 1 : files.size()))
+        result.standardInput = static_cast<int>(sorted.dashes.front());
     if (command == "--check") {
         if (files.empty())
             return refuse("--check needs at least one FILE");
+        if (sorted.dashes.size() > 1)
+            return refuse("'-' (standard input) can be given only once");
         result.action = Action::Check;
         result.roles = !sorted.rolesTyped.empty();
         result.strict = sorted.strict;
@@ -220,7 +232,7 @@ CommandLine judge(const Sorted &sorted, const std::string &currentFolder)
         if (result.side == 0)
             return refuse("--size takes a whole number of pixels from 1 to "
                           + std::to_string(stagetools::kMaxPictureSide) + ", not '" + sorted.sizeText + "'");
-        result.toStandardOutput = sorted.secondIsStandardOutput;
+        result.toStandardOutput = isDash(1);
     } else {
         if (files.size() > 1)
             return refuse("only one FILE can be opened, " + std::to_string(files.size()) + " were given");
@@ -237,7 +249,7 @@ CommandLine judge(const Sorted &sorted, const std::string &currentFolder)
 /// The stage command's input `i`: files[i], or standard input.
 stagetools::StageInput inputOf(const CommandLine &commandLine, std::size_t i)
 {
-    return {commandLine.files[i], false};
+    return {commandLine.files[i], static_cast<int>(i) == commandLine.standardInput};
 }
 
 } // namespace

@@ -31,6 +31,9 @@ struct CommandLine {
     bool roles = false;
     bool strict = false;
     int side = 0;
+    /// Check, Render and Text: which of `files` is "-" for standard input
+    /// (not after "--"), or -1 for none.
+    int standardInput = -1;
     /// Render: OUT is "-", standard output (not after "--").
     bool toStandardOutput = false;
     /// Qt's own options among the arguments (-style fusion, -session ID,
@@ -48,7 +51,9 @@ struct CommandLine {
 /// edit is taken from `currentFolder`, and its folder resolved as the
 /// system resolves it (files::resolvedPath()). --help (-h) anywhere before
 /// "--" shows the help, whatever else is given or wrong; --roles and
-/// --strict alone mean --check. A usage error is one line naming the
+/// --strict alone mean --check. "-" before "--" is standard input as the
+/// FILE of --check (once), --text and --render, and standard output as
+/// --render's OUT.png; the editor opens a file so named. A usage error is one line naming the
 /// argument as it was typed, then "Try 'varnhlot3 --help'.".
 CommandLine parseCommandLine(const std::vector<std::string> &arguments, const std::string &currentFolder);
 

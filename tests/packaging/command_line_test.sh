@@ -106,6 +106,18 @@ else
     failures=$((failures + 1))
 fi
 
+# '-' is standard input, read to its end: a stage from a pipe, as git show
+# gives one, and all of a long input that is no stage.
+rows=$(printf '%0484d0\r\n' 0 | timeout 20 "$bin" --text - 2>&1 | tail -n 2 | tr '\n' /)
+seq 1 100000 >"$work/long"
+seq 1 100000 | timeout 20 "$bin" --text - 2>/dev/null >"$work/copy"
+if [ "$rows" = "0000000000000000000000/0/" ] && cmp -s "$work/long" "$work/copy"; then
+    echo "ok (--text -): a stage from a pipe, and a long input that is no stage whole"
+else
+    echo "FAIL (--text -): ends with '$rows'; $(wc -c <"$work/copy") of $(wc -c <"$work/long") bytes copied"
+    failures=$((failures + 1))
+fi
+
 # The help ends, as GNU programs' does, with where to report bugs and the
 # home page.
 ending=$(timeout 20 "$bin" --help </dev/null | tail -n 2)

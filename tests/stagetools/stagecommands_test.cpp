@@ -447,7 +447,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"StrictWithText",
                   {u"--strict"_s, u"--text"_s, u"good.st2"_s},
                   u"varnhlot3: --strict goes with --check only"_s},
-        UsageCase{"RolesWithoutFile", {u"--roles"_s}, u"varnhlot3: --check needs at least one FILE"_s}),
+        UsageCase{"RolesWithoutFile", {u"--roles"_s}, u"varnhlot3: --check needs at least one FILE"_s},
+        UsageCase{"StandardInputTwice",
+                  {u"--check"_s, u"-"_s, u"good.st2"_s, u"-"_s},
+                  u"varnhlot3: '-' (standard input) can be given only once"_s}),
     [](const testing::TestParamInfo<UsageCase> &info) { return std::string(info.param.name); });
 
 // --help after a command ------------------------------------------------------
@@ -818,6 +821,8 @@ struct FailureCase {
     QString outFile;
     /// Standard error, to the character.
     QString err;
+    /// Where standard input comes from, in the folder; empty for nothing.
+    QString inFile = {};
 };
 
 void PrintTo(const FailureCase &row, std::ostream *out)
@@ -838,7 +843,8 @@ TEST_P(FailureTable, ExitsWithStatus1AndTheMessage)
     for (const QString &stage : stages)
         before.append(stagetest::readBytes(folder.filePath(stage)));
     const QString outFile = row.outFile.isEmpty() ? QString() : QDir(folder.path()).filePath(row.outFile);
-    const ProgramRun run = editor(row.arguments, outFile);
+    const QString inFile = row.inFile.isEmpty() ? u"/dev/null"_s : folder.filePath(row.inFile);
+    const ProgramRun run = editor(row.arguments, outFile, inFile);
     ASSERT_TRUE(run.finished) << "still running after 20 s";
     EXPECT_EQ(run.exitCode, 1);
     if (outFile.isEmpty()) {
@@ -895,8 +901,88 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TextOfAFileThatFailsToRead",
                     {u"--text"_s, u"/proc/self/mem"_s},
                     {},
-                    u"/proc/self/mem: ファイル /proc/self/mem は開けません. (入出力エラーです)\n"_s}),
+                    u"/proc/self/mem: ファイル /proc/self/mem は開けません. (入出力エラーです)\n"_s},
+        // "-" is standard input, named "-" in the messages.
+        FailureCase{"CheckOfStandardInput",
+                    {u"--check"_s, u"-"_s},
+                    {},
+                    u"-:1:100: 'x' は整数ではありません.\n"_s,
+                    u"letter.st2"_s},
+        FailureCase{
+            "CheckOfStandardInputAmongFiles",
+            {u"--check"_s, u"good.st2"_s, u"-"_s, u"missing.st2"_s},
+            {},
+            u"-:1:100: 'x' は整数ではありません.\nmissing.st2: ファイル missing.st2 は開けません.\n"_s,
+            u"letter.st2"_s},
+        FailureCase{"DashAfterDoubleDashIsAFile",
+                    {u"--check"_s, u"--"_s, u"-"_s},
+                    {},
+                    u"-: ファイル - は開けません.\n"_s,
+                    u"good.st2"_s},
+        FailureCase{"StandardInputThatCannotBeRead",
+                    {u"--text"_s, u"-"_s},
+                    {},
+                    u"-: 標準入力を読み込めません. (フォルダーです)\n"_s,
+                    u"folder"_s},
+        // Output onto the input: standard output and standard input the
+        // same file.
+        FailureCase{"TextOfStandardInputOntoItself",
+                    {u"--text"_s, u"-"_s},
+                    u"good.st2"_s,
+                    u"-: 標準出力に書き込めません. (読み込むステージと同じファイルです)\n"_s,
+                    u"good.st2"_s},
+        FailureCase{"RenderOfStandardInputOntoItself",
+                    {u"--render"_s, u"-"_s, u"-"_s},
+                    u"good.st2"_s,
+                    u"-: 標準出力に書き込めません. (読み込むステージと同じファイルです)\n"_s,
+                    u"good.st2"_s},
+        FailureCase{"RenderOfStandardInputIntoItsFile",
+                    {u"--render"_s, u"-"_s, u"good.st2"_s},
+                    {},
+                    u"good.st2: ファイル good.st2 を作成できません. (読み込むステージと同じファイルです)\n"_s,
+                    u"good.st2"_s}),
     [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+// Standard input ----------------------------------------------------------------
+
+// "-" reads the stage from standard input as a file's name reads the file:
+// the same stage, the same picture, the same text.
+TEST_F(StageCommands, StandardInputIsReadAsAFileIs)
+{
+    const ProgramRun check
+        = editor({u"--check"_s, u"--strict"_s, u"-"_s}, {}, folder.filePath(u"playable.st2"_s));
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(check.out + check.err, QString());
+
+    const ProgramRun fromFile = editor({u"--text"_s, u"spring-no-drop.st2"_s});
+    const ProgramRun text = editor({u"--text"_s, u"-"_s}, {}, folder.filePath(u"spring-no-drop.st2"_s));
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.err, QString());
+    EXPECT_EQ(text.outBytes, fromFile.outBytes);
+
+    // Input that is no stage comes back whole, not its first block.
+    QByteArray large = stagetest::readBytes(folder.filePath(u"letter.st2"_s));
+    for (int i = 0; large.size() < 100 * 1024; ++i)
+        large += QByteArray::number(i) + '\n';
+    ASSERT_NO_FATAL_FAILURE(write("large.st2", large));
+    const ProgramRun copied = editor({u"--text"_s, u"-"_s}, {}, folder.filePath(u"large.st2"_s));
+    EXPECT_EQ(copied.exitCode, 0);
+    EXPECT_EQ(copied.err, u"-:1:100: 'x' は整数ではありません.\n"_s);
+    EXPECT_EQ(copied.outBytes, large);
+
+    const QImage shown = shownPicture(u"good.st2"_s);
+    const ProgramRun render
+        = editor({u"--render"_s, u"-"_s, u"out.png"_s}, {}, folder.filePath(u"good.st2"_s));
+    EXPECT_EQ(render.exitCode, 0);
+    EXPECT_EQ(render.out + render.err, QString());
+    EXPECT_TRUE(samePixels(QImage(folder.filePath(u"out.png"_s), "PNG").convertToFormat(QImage::Format_RGB32),
+                           shown));
+    const ProgramRun piped = editor({u"--render"_s, u"-"_s, u"-"_s}, {}, folder.filePath(u"good.st2"_s));
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_EQ(piped.err, QString());
+    EXPECT_TRUE(
+        samePixels(QImage::fromData(piped.outBytes, "PNG").convertToFormat(QImage::Format_RGB32), shown));
+}
 
 // The thumbnailer -------------------------------------------------------------
 
