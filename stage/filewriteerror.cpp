@@ -7,7 +7,8 @@
 namespace stage {
 
 FileWriteError::FileWriteError(const QString &path, files::WriteResult result)
-    : StageError(QString::fromStdString(cannotCreateMessage(files::encodeFileName(path).toStdString()))),
+    : StageError(QString::fromStdString(cannotCreateMessage(files::encodeFileName(path).toStdString())), 0, 0,
+                 QString::fromStdString(writeReason(result))),
       m_result(result)
 {
 }

@@ -5,10 +5,6 @@
 #include "stage/filewriteerror.h"
 #include "stage/stageerror.h"
 
-#include <QFile>
-
-#include <unistd.h>
-
 #include <string>
 
 namespace stage {
@@ -20,9 +16,10 @@ QString textOf(const std::string &text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-[[noreturn]] void throwCannotOpen(const QString &path)
+[[noreturn]] void throwCannotOpen(const QString &path, const ReadFault &fault)
 {
-    throw StageError(textOf(cannotOpenMessage(files::encodeFileName(path).toStdString())));
+    throw StageError(textOf(cannotOpenMessage(files::encodeFileName(path).toStdString())), 0, 0,
+                     textOf(readReason(fault)));
 }
 
 std::string_view bytesOf(QByteArrayView bytes)
@@ -75,22 +72,11 @@ QByteArray normaliseLines(QByteArrayView bytes)
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void openStageFileForReading(const QString &path, QFile &file)
-{
-    const int fd = openStageFile(files::encodeFileName(path).toStdString());
-    if (fd < 0)
-        throwCannotOpen(path);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throwCannotOpen(path);
-    }
-}
-
 Grid readStage(const QString &path, QString *bestScore)
 {
     const StageReading reading = readStageFile(files::encodeFileName(path).toStdString());
     if (reading.outcome == StageReading::Outcome::CannotOpen)
-        throwCannotOpen(path);
+        throwCannotOpen(path, reading.fault);
     const Grid grid = gridOrThrow(reading);
     if (bestScore)
         *bestScore = bestScoreOf(reading);

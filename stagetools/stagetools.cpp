@@ -28,18 +28,6 @@ void printError(const std::string &line)
     std::fputc('\n', stderr);
 }
 
-/// Why a write was refused, as the command line adds it.
-std::string writeFailureReason(const files::WriteResult &result)
-{
-    switch (result.cause) {
-    case files::WriteResult::Cause::NotARegularFile: return "通常のファイルではありません";
-    case files::WriteResult::Cause::KeptFile: return "読み込むステージと同じファイルです";
-    case files::WriteResult::Cause::System:
-    case files::WriteResult::Cause::Written: break;
-    }
-    return systemReason(result.error);
-}
-
 /// The stage as lines of text: each row's codes left to right, row 0
 /// first, then the best score; every line ends in LF.
 std::string stageText(const stage::Grid &grid, const std::string &bestScore)
@@ -63,7 +51,7 @@ std::string writeToStandardOutput(std::string_view bytes, const std::string &kee
     const files::WriteResult result = files::writeStream(STDOUT_FILENO, bytes, rules);
     if (result.written())
         return {};
-    return "-: 標準出力に書き込めません. (" + writeFailureReason(result) + ')';
+    return "-: 標準出力に書き込めません. (" + stage::writeReason(result) + ')';
 }
 
 /// The file the input's bytes come from, by a name that the writer may
@@ -76,7 +64,7 @@ std::string keptFile(const StageInput &input)
 /// The line that says why `input` could not be read.
 std::string readFailure(const StageInput &input, const stage::ReadFault &fault)
 {
-    const std::string reason = systemReason(fault.error);
+    const std::string reason = stage::readReason(fault);
     if (input.standardInput)
         return "-: 標準入力を読み込めません. (" + reason + ')';
     return input.name + ": " + stage::cannotOpenMessage(input.name) + ". (" + reason + ')';
@@ -88,9 +76,10 @@ int openInput(const StageInput &input, std::string *problem)
 {
     if (input.standardInput)
         return STDIN_FILENO;
-    const int fd = stage::openStageFile(input.name);
+    stage::ReadFault fault;
+    const int fd = stage::openStageFile(input.name, &fault);
     if (fd < 0)
-        *problem = input.name + ": " + stage::cannotOpenMessage(input.name) + '.';
+        *problem = readFailure(input, fault);
     return fd;
 }
 
@@ -195,71 +184,6 @@ int checkStageFiles(const std::vector<StageInput> &inputs, bool roles, bool stri
     return status;
 }
 
-std::string systemReason(int error)
-{
-    switch (error) {
-    case ENOSPC: return ("ディスクに空きがありません");
-    case EDQUOT: return ("ディスクの使用量が割り当てを超えています");
-    case EACCES: return ("書き込む権限がありません");
-    case EPERM: return ("許可されていない操作です");
-    case EROFS: return ("読み取り専用のファイルシステムです");
-    case ENOENT: return ("フォルダーがありません");
-    case ENOTDIR: return ("途中の名前がフォルダーではありません");
-    case EFBIG: return ("ファイルが大きすぎます");
-    case EIO: return ("入出力エラーです");
-    case ENAMETOOLONG: return ("ファイル名が長すぎます");
-    case ELOOP: return ("シンボリックリンクが多すぎます");
-    case EPIPE: return ("読み手がいません");
-    case EBADF: return ("ファイルを書き込み用に開けていません");
-    case EBUSY: return ("ファイルまたは装置が使用中です");
-    case ETXTBSY: return ("実行中のプログラムのファイルです");
-    case EXDEV: return ("別のファイルシステムへは移せません");
-    case EMLINK: return ("リンクが多すぎます");
-    case EINVAL: return ("この操作はこのファイルにはできません");
-    case EISDIR: return ("フォルダーです");
-    case ENOTEMPTY: return ("フォルダーが空ではありません");
-    case EEXIST: return ("同じ名前のファイルがすでにあります");
-    case EAGAIN: return ("一時的に使えません。もう一度試してください");
-    case EINTR: return ("操作が中断されました");
-    case EOVERFLOW: return ("ファイルの大きさや位置が扱える範囲を超えています");
-    case ERANGE: return ("値が扱える範囲を超えています");
-    case E2BIG: return ("属性が大きすぎます");
-    case ENXIO: return ("装置が見つかりません");
-    case ENODEV: return ("この装置には書き込めません");
-    case ESPIPE: return ("位置を移せないファイルです");
-    case EMFILE: return ("このプログラムが開いているファイルが多すぎます");
-    case ENFILE: return ("システム全体で開いているファイルが多すぎます");
-    case ENOMEM: return ("メモリーが足りません");
-    case ENOTSUP: return ("このファイルシステムではできない操作です");
-    case ENOSYS: return ("この操作はシステムにありません");
-    case ENOLCK: return ("ロックが足りません");
-    case EDEADLK: return ("ロックの待ち合いになります");
-    case ESTALE: return ("ネットワーク上のファイルが古くなっています");
-    case ETIMEDOUT: return ("時間切れです");
-    case ENOTCONN:
-    case ECONNRESET:
-    case ECONNABORTED:
-    case ESHUTDOWN:
-    case EHOSTDOWN:
-    case EHOSTUNREACH:
-    case ENETDOWN:
-    case ENETUNREACH:
-    case ENOLINK:
-    case ECOMM:
-    case EREMOTEIO: return ("ファイルのあるところにつながりません");
-    case EUCLEAN:
-    case EBADMSG: return ("ファイルシステムが壊れています");
-    case ENOKEY:
-    case EKEYEXPIRED:
-    case EKEYREVOKED:
-    case EKEYREJECTED: return ("暗号化されたフォルダーの鍵がありません");
-    case ECANCELED: return ("操作が取り消されました");
-    case EILSEQ: return ("ファイル名に使えない文字があります");
-    case EFAULT: return ("プログラムの誤りです");
-    default: return "システムのエラー番号 " + std::to_string(error) + " です";
-    }
-}
-
 std::string renderStageFile(const StageInput &input, const std::string &out, int side, PictureOutput output)
 {
     const StageRead read = readStage(input);
@@ -277,7 +201,7 @@ std::string renderStageFile(const StageInput &input, const std::string &out, int
     const files::WriteResult result = files::writeFile(out, png, rules);
     if (result.written())
         return {};
-    return out + ": " + stage::cannotCreateMessage(out) + ". (" + writeFailureReason(result) + ')';
+    return out + ": " + stage::cannotCreateMessage(out) + ". (" + stage::writeReason(result) + ')';
 }
 
 int renderStage(const StageInput &input, const std::string &out, int side, PictureOutput output)

@@ -78,9 +78,4 @@ int renderStage(const StageInput &input, const std::string &out, int side, Pictu
 /// takes nothing, which is never the input's own file.
 int printStageText(const StageInput &input);
 
-/// Why the system refused or failed a write (an errno), in Japanese (UTF-8),
-/// as the command line adds it to a message; an errno without its own
-/// words is named by its number.
-std::string systemReason(int error);
-
 } // namespace stagetools

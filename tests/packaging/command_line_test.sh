@@ -57,8 +57,8 @@ check "version among Qt's options" 0 out "varnhlot3 3.0" -platform xcb --version
 check "Qt's option without its value" 2 err "varnhlot3: option '-style' needs a value" some.st2 -style
 check "unknown option among Qt's" 2 err "varnhlot3: Unknown option '--frobnicate'." -reverse --frobnicate
 # --roles and --strict alone mean --check.
-check "--strict alone checks" 1 err "missing.st2: ファイル missing.st2 は開けません." --strict missing.st2
-check "--roles alone checks" 1 err "missing.st2: ファイル missing.st2 は開けません." --roles missing.st2
+check "--strict alone checks" 1 err "missing.st2: ファイル missing.st2 は開けません. (ファイルがありません)" --strict missing.st2
+check "--roles alone checks" 1 err "missing.st2: ファイル missing.st2 は開けません. (ファイルがありません)" --roles missing.st2
 check "help after --text" 0 out "Usage: varnhlot3 [options] [--] [FILE]" --text a.st2 --help
 
 # --render - writes the picture to standard output, for a pipe.

@@ -184,7 +184,7 @@ protected:
         QDir::setCurrent(folder.path());
 
         window = std::make_unique<MainWindow>();
-        window->setErrorDisplay(std::make_unique<RecordingErrorDisplay>(&errors));
+        window->setErrorDisplay(std::make_unique<RecordingErrorDisplay>(&errors, &reasons));
     }
 
     ~StageCommands() override
@@ -226,13 +226,17 @@ protected:
         return runProgram(QStringLiteral(THUMBNAILER_PROGRAM), arguments, folder.path());
     }
 
-    /// What the editor's error box says when 開く(O) opens `file`.
+    /// What the editor's error box says when 開く(O) opens `file`, as the
+    /// command line says it: its text, then the reason it shows below the
+    /// text in parentheses, where it has one.
     QString errorBoxText(const QString &file)
     {
         errors.clear();
+        reasons.clear();
         window->openStageFile(file);
         EXPECT_EQ(errors.size(), 1) << file.toStdString();
-        return errors.value(0);
+        const QString reason = reasons.value(0);
+        return errors.value(0) + (reason.isEmpty() ? QString() : u" ("_s + reason + u')');
     }
 
     /// The map view's picture of `file` opened in the window.
@@ -247,6 +251,7 @@ protected:
     QTemporaryDir folder;
     std::unique_ptr<MainWindow> window;
     QStringList errors;
+    QStringList reasons;
 
 private:
     QString m_previousFolder;
@@ -317,16 +322,19 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Missing",
                   {u"missing.st2"_s},
                   {{u"missing.st2"_s, {}}},
-                  u"missing.st2: ファイル missing.st2 は開けません.\n"_s},
-        CheckCase{"Folder", {u"folder"_s}, {{u"folder"_s, {}}}, u"folder: ファイル folder は開けません.\n"_s},
+                  u"missing.st2: ファイル missing.st2 は開けません. (ファイルがありません)\n"_s},
+        CheckCase{"Folder",
+                  {u"folder"_s},
+                  {{u"folder"_s, {}}},
+                  u"folder: ファイル folder は開けません. (フォルダーです)\n"_s},
         CheckCase{"NamedPipe",
                   {u"fifo.st2"_s},
                   {{u"fifo.st2"_s, {}}},
-                  u"fifo.st2: ファイル fifo.st2 は開けません.\n"_s},
+                  u"fifo.st2: ファイル fifo.st2 は開けません. (通常のファイルではありません)\n"_s},
         CheckCase{"Device",
                   {u"/dev/zero"_s},
                   {{u"/dev/zero"_s, {}}},
-                  u"/dev/zero: ファイル /dev/zero は開けません.\n"_s},
+                  u"/dev/zero: ファイル /dev/zero は開けません. (通常のファイルではありません)\n"_s},
         CheckCase{"SeveralOneBad",
                   {u"good.st2"_s, u"letter.st2"_s, u"default.st2"_s},
                   {{u"letter.st2"_s, u":1:100"_s}},
@@ -351,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Cp932NameMissing",
                   {kCp932Missing},
                   {{kCp932Missing, {}}},
-                  kCp932Missing + u": ファイル ステージ9.st2 は開けません.\n"_s},
+                  kCp932Missing + u": ファイル ステージ9.st2 は開けません. (ファイルがありません)\n"_s},
         CheckCase{"NeitherUtf8NorCp932",
                   {kStrayBytes},
                   {{kStrayBytes, u":1:100"_s}},
@@ -862,7 +870,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"HelpAfterDoubleDash",
                     {u"--check"_s, u"--"_s, u"--help"_s},
                     {},
-                    u"--help: ファイル --help は開けません.\n"_s},
+                    u"--help: ファイル --help は開けません. (ファイルがありません)\n"_s},
         // A file that cannot be read is an error whatever the options; the
         // others are still checked and warned of.
         FailureCase{"RolesWithABadFile",
@@ -912,12 +920,12 @@ INSTANTIATE_TEST_SUITE_P(
             "CheckOfStandardInputAmongFiles",
             {u"--check"_s, u"good.st2"_s, u"-"_s, u"missing.st2"_s},
             {},
-            u"-:1:100: 'x' は整数ではありません.\nmissing.st2: ファイル missing.st2 は開けません.\n"_s,
+            u"-:1:100: 'x' は整数ではありません.\nmissing.st2: ファイル missing.st2 は開けません. (ファイルがありません)\n"_s,
             u"letter.st2"_s},
         FailureCase{"DashAfterDoubleDashIsAFile",
                     {u"--check"_s, u"--"_s, u"-"_s},
                     {},
-                    u"-: ファイル - は開けません.\n"_s,
+                    u"-: ファイル - は開けません. (ファイルがありません)\n"_s,
                     u"good.st2"_s},
         FailureCase{"StandardInputThatCannotBeRead",
                     {u"--text"_s, u"-"_s},
