@@ -106,7 +106,10 @@ int main(int argc, char *argv[])
         {"--help", {"PROGRAM", "--help"}, 0, {}, {}},
         {"--version", {"PROGRAM", "--version"}, 0, {}, {}},
         {"usage error", {"PROGRAM", "--check"}, 0, {}, {}},
+        // A file to keep is synced to disk before it takes its name; the
+        // thumbnailer's scratch file is not.
         {"--render --size 128", {"PROGRAM", "--render", "--size", "128", stage, out}, 1, {}, {}},
+        {"--render --size 128 -", {"PROGRAM", "--render", "--size", "128", stage, "-"}, 1, {}, {}},
     };
     std::vector<double> yardstickTimes[2];
     for (int round = -1; round < kRounds; ++round) {
