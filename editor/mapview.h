@@ -27,6 +27,10 @@ class StageDocument;
 /// The map is a picture of the stage: column 0 is on the left also in a
 /// right-to-left layout, as in the stage file.
 ///
+/// Pointing at a cell shows its chip and place in a tool tip ("灯油 4行
+/// 6列"), the document's tool tip of the cell, kept up to date while it
+/// shows.
+///
 /// To assistive technology it is a table whose cells are named by their
 /// chips, with the row and column in each cell's description. It is told
 /// that a cell has the focus only while the map has it.
@@ -77,6 +81,9 @@ private:
     void announceCursorCell();
     /// Sends assistive technology `type` for one cell.
     void tellAboutCell(int row, int column, QAccessible::Event type);
+    /// Shows the shown tool tip again with its cell's text, if it is the
+    /// tool tip of a cell in `changed`.
+    void refreshToolTip(const QItemSelectionRange &changed);
 
     platform::TileSheet m_tiles;
     bool m_leftPressed = false;

@@ -248,3 +248,17 @@ class AtspiEvents:
                 value = int(number.group(1)) if number else None
             found.append((match.group(1), match.group(2), detail, value))
         return found
+
+
+def tool_tips(tree, app):
+    """The names of the tool tips that application `app` shows: each is a
+    top-level window of its own, beside the program's other windows."""
+    found = []
+    for ref in tree._children(app):
+        try:
+            node = tree._read(ref, 1)
+        except dbus.DBusException:
+            continue  # a tool tip that has just gone
+        if node.showing and node.role == "tool tip":
+            found.append(node.name)
+    return found
