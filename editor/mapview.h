@@ -22,7 +22,9 @@ class StageDocument;
 /// the focus here: the arrow keys move the cursor (Home/End to the row's
 /// ends, Ctrl+Home/Ctrl+End to the corners), Space or Return asks to place
 /// the selected chip at the cursor, a digit asks to pick that chip. The
-/// cursor shows only while the focus came from the keyboard.
+/// cursor shows once a key has brought the focus here or moved the cursor,
+/// and again when a menu or a dialog hands the focus back; never for a
+/// mouse user who has pressed no key on the map.
 ///
 /// The map is a picture of the stage: column 0 is on the left also in a
 /// right-to-left layout, as in the stage file.

@@ -141,26 +141,26 @@ class WhereYouAreTest(unittest.TestCase):
         _, plain = self.around_picture(other)
         self.assertEqual(len(set(plain[i:i + 3] for i in range(0, len(plain), 3))), 1,
                          "something shows around a chip that is not picked")
-        self.assertNotEqual(mark, plain, "nothing marks the picked chip")
+        self.assertTrue(mark != plain, "nothing marks the picked chip")
 
         # A click moves the mark; every picture stays its tile.
         self.editor.pick_chip(other)
         self.editor.point_away()
         self.wait_around(other, self.patterns[other], mark, "to be marked after a click")
-        self.assertEqual(self.around_picture(first), (self.patterns[first], plain))
+        self.assertTrue(self.around_picture(first) == (self.patterns[first], plain), "chip 0 is still marked")
 
         # With the keyboard focus in the palette: the focus frame inside the
         # picture, the mark unchanged around it; a digit moves both.
         self.x.key("Tab")
         focused = self.editor.wait(lambda: (lambda shown: shown if shown[0] != self.patterns[other] else None)(
             self.around_picture(other)), "the focus frame inside the picture")
-        self.assertEqual(focused[1], mark, "the focus frame changed the mark")
+        self.assertTrue(focused[1] == mark, "the focus frame changed the mark")
         self.x.key(str(first))
         self.editor.wait(lambda: self.around_picture(other) == (self.patterns[other], plain),
                          "the mark and the frame to leave the other chip")
         shown, ring = self.around_picture(first)
-        self.assertEqual(ring, mark)
-        self.assertNotEqual(shown, self.patterns[first], "no focus frame on the picked chip")
+        self.assertTrue(ring == mark, "the mark differs on chip 0")
+        self.assertTrue(shown != self.patterns[first], "no focus frame on the picked chip")
 
     def test_pointing_at_a_cell_shows_its_chip_and_place_in_a_tool_tip(self):
         app = self.editor.wait(lambda: self.tree.application(self.editor.process.pid), "the accessibility tree")
@@ -179,6 +179,10 @@ class WhereYouAreTest(unittest.TestCase):
         # The map shows its cells as before: the tip is a window of its own.
         left, top = self.on_screen(0, 0)
         self.assertEqual(self.x.grab_rgb(left + 5 * CELL, top + 3 * CELL, CELL, CELL), self.patterns[KEROSENE])
+        # A chip placed from the keyboard under the resting pointer (the
+        # click left the cursor there) renames the tip.
+        self.x.key("9", "space")
+        tips(["コンクリート柱 4行 6列"], "the tool tip to name the chip placed by a key")
         point(6, 3)
         tips(["氷チップ 4行 7列"], "the next cell's tool tip")
         point(21, 21)

@@ -316,6 +316,44 @@ TEST_F(Keyboard, AClickWhileThePaletteHasTheFocusLeavesTheCursorThereForLater)
     EXPECT_EQ(cellOf(shown, 0, 0), cellOf(stagePicture(), 0, 0));
 }
 
+// The menu bar takes the focus while a menu opened from the keyboard is
+// open, and hands it back with a reason of its own when the menu closes: a
+// cursor or focus frame the keyboard showed before shows again.
+TEST_F(Keyboard, TheCursorAndTheFocusFrameShowAgainAfterAMenu)
+{
+    // Alt+F, then Escape out of the menu and Escape out of the menu bar;
+    // with `item`, that item's access key instead.
+    const auto throughTheFileMenu = [](std::optional<Qt::Key> item) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        QWidget *menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr) << "Alt+F opened no menu";
+        QTest::keyClick(menu, item.value_or(Qt::Key_Escape));
+        if (!item) {
+            ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+    };
+    QTest::keyClick(map(), Qt::Key_Down);
+    const QImage withCursor = shownFrame();
+    ASSERT_NE(withCursor, stagePicture());
+    for (const std::optional<Qt::Key> item : {std::optional<Qt::Key>(), std::optional(Qt::Key_N)}) {
+        SCOPED_TRACE(item ? "New" : "Escape");
+        throughTheFileMenu(item);
+        ASSERT_EQ(QApplication::focusWidget(), map());
+        EXPECT_TRUE(map()->showsCursor());
+        EXPECT_EQ(shownFrame(), withCursor);
+    }
+
+    QTest::keyClick(map(), Qt::Key_Tab);
+    QWidget *picture = windowparts::palettePicture(*window, 0);
+    ASSERT_EQ(QApplication::focusWidget(), picture);
+    const QImage framed = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_NE(framed, sheetPattern(0));
+    throughTheFileMenu(std::nullopt);
+    ASSERT_EQ(QApplication::focusWidget(), picture);
+    EXPECT_EQ(picture->grab().toImage().convertToFormat(QImage::Format_RGB32), framed);
+}
+
 // What assistive technology reads. (What it is told as things change
 // needs a real accessibility bridge: the real-window tests listen to it.)
 using Accessibility = Keyboard;
