@@ -79,6 +79,14 @@ class WhereYouAreTest(unittest.TestCase):
                 ring += row
         return picture, ring
 
+    def wait_shown(self, read, accept, what):
+        """Reads the screen with read() until accept() takes what it shows;
+        returns that."""
+        def check():
+            shown = read()
+            return shown if accept(shown) else None
+        return self.editor.wait(check, what)
+
     def wait_around(self, code, picture, ring, what):
         self.editor.wait(lambda: self.around_picture(code) == (picture, ring), f"chip {code}'s picture {what}")
 
@@ -110,9 +118,9 @@ class WhereYouAreTest(unittest.TestCase):
         # Before any key the map shows the plain stage.
         self.editor.wait(lambda: self.editor.map_rgb() == stage, "the map to show the stage as rendered")
         self.x.key("Right", "Down", "Down")
-        with_cursor = self.editor.wait(lambda: (lambda shown: shown if shown != stage else None)(
-            self.editor.map_rgb()), "the cursor to show")
-        self.assertEqual(differing_cells(with_cursor, stage), {(1, 2)}, "the cursor is not on its cell alone")
+        # The cursor on its cell alone, the rest of the map as rendered.
+        with_cursor = self.wait_shown(self.editor.map_rgb, lambda shown: differing_cells(shown, stage) == {(1, 2)},
+                                      "the cursor to show on (1, 2)")
 
         for what, act in (("Alt+F, N", self.new_stage), ("Esc out of a menu", self.menu_then_escape),
                           ("the about box", self.about_box)):
@@ -125,9 +133,8 @@ class WhereYouAreTest(unittest.TestCase):
 
         # The palette's focus frame, inside the picked picture, the same way.
         self.x.key("Tab")
-        tile = self.patterns[0]
-        focused = self.editor.wait(lambda: (lambda shown: shown if shown[0] != tile else None)(
-            self.around_picture(0)), "the palette's focus frame to show")
+        focused = self.wait_shown(lambda: self.around_picture(0), lambda shown: shown[0] != self.patterns[0],
+                                  "the palette's focus frame to show")
         for what, act in (("Esc out of a menu", self.menu_then_escape), ("the about box", self.about_box)):
             act()
             self.wait_around(0, *focused, f"to show its focus frame after {what}")
@@ -136,8 +143,8 @@ class WhereYouAreTest(unittest.TestCase):
         first, other = 0, 3
         # Chip 0 is picked at start: its picture is the tile, and the mark
         # lies around it, where another picture has the palette's background.
-        picture, mark = self.editor.wait(lambda: (lambda shown: shown if shown[0] == self.patterns[first] else None)(
-            self.around_picture(first)), "chip 0's picture")
+        _, mark = self.wait_shown(lambda: self.around_picture(first), lambda shown: shown[0] == self.patterns[first],
+                                  "chip 0's picture")
         _, plain = self.around_picture(other)
         self.assertEqual(len(set(plain[i:i + 3] for i in range(0, len(plain), 3))), 1,
                          "something shows around a chip that is not picked")
@@ -152,15 +159,17 @@ class WhereYouAreTest(unittest.TestCase):
         # With the keyboard focus in the palette: the focus frame inside the
         # picture, the mark unchanged around it; a digit moves both.
         self.x.key("Tab")
-        focused = self.editor.wait(lambda: (lambda shown: shown if shown[0] != self.patterns[other] else None)(
-            self.around_picture(other)), "the focus frame inside the picture")
+        focused = self.wait_shown(lambda: self.around_picture(other), lambda shown: shown[0] != self.patterns[other],
+                                  "the focus frame inside the picture")
         self.assertTrue(focused[1] == mark, "the focus frame changed the mark")
         self.x.key(str(first))
         self.editor.wait(lambda: self.around_picture(other) == (self.patterns[other], plain),
                          "the mark and the frame to leave the other chip")
-        shown, ring = self.around_picture(first)
-        self.assertTrue(ring == mark, "the mark differs on chip 0")
-        self.assertTrue(shown != self.patterns[first], "no focus frame on the picked chip")
+
+        def marked_and_framed():
+            shown, ring = self.around_picture(first)
+            return ring == mark and shown != self.patterns[first]
+        self.editor.wait(marked_and_framed, "the mark around chip 0 and the focus frame inside it")
 
     def test_pointing_at_a_cell_shows_its_chip_and_place_in_a_tool_tip(self):
         app = self.editor.wait(lambda: self.tree.application(self.editor.process.pid), "the accessibility tree")
