@@ -286,14 +286,8 @@ TEST_P(ClickThenKey, GoesOnFromTheClickedCell)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ClickThenKey,
-    ::testing::Values(ClickThenKeyRow{"Right", {110, 110}, Qt::Key_Right, {}, {6, 5}},
-                      ClickThenKeyRow{"Left", {110, 110}, Qt::Key_Left, {}, {4, 5}},
-                      ClickThenKeyRow{"Up", {110, 110}, Qt::Key_Up, {}, {5, 4}},
-                      ClickThenKeyRow{"Down", {110, 110}, Qt::Key_Down, {}, {5, 6}},
-                      ClickThenKeyRow{"Home", {110, 110}, Qt::Key_Home, {}, {0, 5}},
-                      ClickThenKeyRow{"End", {110, 110}, Qt::Key_End, {}, {21, 5}},
-                      ClickThenKeyRow{"CtrlHome", {110, 110}, Qt::Key_Home, Qt::ControlModifier, {0, 0}},
-                      ClickThenKeyRow{"CtrlEnd", {110, 110}, Qt::Key_End, Qt::ControlModifier, {21, 21}},
+    // Each key's move is CursorMoves'; these are where a click puts the cursor.
+    ::testing::Values(ClickThenKeyRow{"MiddleOfACellThenRight", {110, 110}, Qt::Key_Right, {}, {6, 5}},
                       // The release decides, on the cell's last pixel too.
                       ClickThenKeyRow{"LastPixelOfTheCellThenDown", {439.5, 19.9}, Qt::Key_Down, {}, {21, 1}},
                       ClickThenKeyRow{"TopRightCornerThenRightStays", {430, 5}, Qt::Key_Right, {}, {21, 0}},
