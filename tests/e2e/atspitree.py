@@ -248,3 +248,21 @@ class AtspiEvents:
                 value = int(number.group(1)) if number else None
             found.append((match.group(1), match.group(2), detail, value))
         return found
+
+
+COMPONENT = "org.a11y.atspi.Component"
+SCREEN_COORDINATES = 0
+
+
+def screen_extents(parts, root, role, name):
+    """(x, y, width, height) on the screen of the first showing object under
+    `root` with `role` and `name`, read through AtspiParts `parts`; None
+    while there is none."""
+    for part in parts.parts(root):
+        if part.role == role and part.name == name:
+            try:
+                extents = parts._object(part.ref).GetExtents(SCREEN_COORDINATES, dbus_interface=COMPONENT)
+            except dbus.DBusException:
+                return None  # gone while being read
+            return tuple(int(v) for v in extents)
+    return None
