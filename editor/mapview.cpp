@@ -68,6 +68,7 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Every event of the program passes here: a comparison or two each.
         // A press reaches the window first, then the widget under it (and
         // its parents while none takes it): the widgets tell where it went.
         if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
