@@ -65,6 +65,13 @@ def started_with(make_arguments, activate=True):
 
 
 
+def double_click_at(x, y):
+    """Two presses at (x, y) on the screen 90 ms apart, well within any
+    double-click time, as a person double-clicks."""
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "90", "1"],
+                   check=True, timeout=20)
+
+
 def files_under(directory):
     return sorted(os.path.relpath(os.path.join(d, f), directory)
                   for d, _, names in os.walk(directory) for f in names)
@@ -199,10 +206,12 @@ class EditorWindowTest(unittest.TestCase):
         left, top, _, _ = self.x.client_geometry(self.editor.window)
         column, row = (x - left) // CELL, (y - top - self.editor.menu_height) // CELL
         self.assertTrue(0 <= column < SIZE and 0 <= row < SIZE, f"the {role} {name!r} is not over the map")
-        # Two presses 90 ms apart, well within any double-click time.
-        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "90", "1"],
-                       check=True, timeout=20)
+        double_click_at(x, y)
         return column, row
+
+    def double_click_on_cell(self, column, row):
+        left, top, _, _ = self.x.client_geometry(self.editor.window)
+        double_click_at(left + column * CELL + CELL // 2, top + self.editor.menu_height + row * CELL + CELL // 2)
 
     def check_default_stage_shown(self, what):
         for row in range(SIZE):
@@ -340,7 +349,6 @@ class EditorWindowTest(unittest.TestCase):
         self.check_default_stage_shown(f"after a double click on 新規作成(N) over cell ({column}, {row})")
 
         # Both presses on the map: the chip New picked lands there.
-        self.editor.click_client(600, 400)  # off the map: the pointer leaves the cell
         self.double_click_on_cell(5, 5)
         self.wait_shows(5, 5, GO)
 
@@ -357,12 +365,9 @@ class EditorWindowTest(unittest.TestCase):
         self.editor.wait_gone(box)
         time.sleep(0.5)
         self.check_default_stage_shown(f"after a double click on the box's OK over cell ({column}, {row})")
-
-    def double_click_on_cell(self, column, row):
-        left, top, _, _ = self.x.client_geometry(self.editor.window)
-        x, y = left + column * CELL + CELL // 2, top + self.editor.menu_height + row * CELL + CELL // 2
-        subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "90", "1"],
-                       check=True, timeout=20)
+        # The next click places as ever.
+        self.editor.click_cell(7, 7)
+        self.wait_shows(7, 7, PILLAR)
 
     def test_exit_ends_the_program_at_once_without_writing(self):
         self.editor.pick_chip(PILLAR)

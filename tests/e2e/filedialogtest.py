@@ -98,11 +98,12 @@ class FileDialogTest(unittest.TestCase):
             with open(os.path.join(self.data, name), "wb") as f:
                 f.write(STAGE)
         self.cwd = cwd
-        settings = getattr(getattr(self, self._testMethodName), "qt_settings", None)
-        if settings:
+        make_settings = getattr(getattr(self, self._testMethodName), "qt_settings", None)
+        if make_settings:
+            self.qt_settings = make_settings(self)
             os.makedirs(os.path.join(self.home, ".config"))
             with open(os.path.join(self.home, ".config", "QtProject.conf"), "w", encoding="utf-8") as f:
-                f.write(settings(self))
+                f.write(self.qt_settings)
         self.atspi = AtspiTree()
         self.editor = start_editor(self, self.atspi, work, cwd, self.home)
 
@@ -232,7 +233,8 @@ class FileDialogTest(unittest.TestCase):
         """Takes the dialog into a folder whose names keep changing and
         cancels it: the editor is idle again and its next click picks a chip.
         Opened again, the dialog lists that folder as it is now. After the
-        program has ended, its configuration folder holds nothing."""
+        program has ended, nothing of it is left in its home and its
+        configuration, cache and data folders there."""
         busy = ChurnedFolder(os.path.join(self.data, "busy"))
         self.addCleanup(busy.stop)
         dialog = self.open_dialog(access_key, title)
@@ -250,8 +252,7 @@ class FileDialogTest(unittest.TestCase):
         with open(os.path.join(busy.path, "fresh.st2"), "wb") as f:
             f.write(STAGE)
         dialog = self.open_dialog(access_key, title)
-        self.assertEqual(self.editor.wait(lambda: self.listed_names() == {"fresh.st2"} and self.listed_names(),
-                                          "the dialog to list the folder as it is now"), {"fresh.st2"})
+        self.editor.wait(lambda: self.listed_names() == {"fresh.st2"}, "the dialog to list the folder as it is now")
         self.editor.cancel_dialog(dialog)
 
         self.editor.file_command("x")
@@ -277,13 +278,10 @@ class FileDialogTest(unittest.TestCase):
         self.assertEqual(self.editor.wait(self.listed_files, "the dialog to list a folder"),
                          {("tree item", "here.st2")})
         self.editor.cancel_dialog(dialog)
-        settings = os.path.join(self.home, ".config", "QtProject.conf")
-        with open(settings, encoding="utf-8") as f:
-            before = f.read()
         self.editor.file_command("x")
         self.assertEqual(self.editor.process.wait(timeout=30), 0)
-        with open(settings, encoding="utf-8") as f:
-            self.assertEqual(f.read(), before, "Qt's settings were written")
+        with open(os.path.join(self.home, ".config", "QtProject.conf"), encoding="utf-8") as f:
+            self.assertEqual(f.read(), self.qt_settings, "Qt's settings were written")
         self.assertEqual(files_under(self.home), [".config/QtProject.conf"])
 
 
