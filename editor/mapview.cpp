@@ -8,6 +8,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -51,6 +52,41 @@ private:
 
 } // namespace
 
+/// Notes whether the mouse was pressed anywhere but on the map since the
+/// map was last pressed. Qt makes the second of two quick presses a double
+/// click even when the first went to a menu or another window: the map then
+/// hears of the second alone.
+class MapView::PressWatch : public QObject
+{
+public:
+    explicit PressWatch(MapView *map) : QObject(map), m_map(map)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool pressedElsewhere() const { return m_pressedElsewhere; }
+    /// The map has been pressed.
+    void mapPressed() { m_pressedElsewhere = false; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Every event of the program passes here: a comparison or two each.
+        // A press reaches the window first, then the widget under it (and
+        // its parents while none takes it): the widgets tell where it went.
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget != m_map && !m_map->isAncestorOf(widget))
+                m_pressedElsewhere = true;
+        }
+        return false;
+    }
+
+private:
+    MapView *m_map;
+    bool m_pressedElsewhere = false;
+};
+
 MapView::MapView(stage::StageDocument *document, QWidget *parent) : QTableView(parent)
 {
     setFrameShape(QFrame::NoFrame);
@@ -81,6 +117,7 @@ MapView::MapView(stage::StageDocument *document, QWidget *parent) : QTableView(p
     setLayoutDirection(Qt::LeftToRight);
     setModel(document);
     setCurrentIndex(model()->index(0, 0));
+    m_pressWatch = new PressWatch(this);
     // After the view and its selection have dropped the old stage's cells.
     connect(document, &QAbstractItemModel::modelReset, this, &MapView::restoreCursor);
 }
@@ -89,6 +126,7 @@ void MapView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         m_leftPressed = true;
+    m_pressWatch->mapPressed();
     event->accept();
 }
 
@@ -116,7 +154,14 @@ void MapView::mouseReleaseEvent(QMouseEvent *event)
 
 void MapView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // The second press of a double click is a press like the first.
+    // The second press of a double click is a press like the first, if the
+    // first came here too. A double click that began on a menu item or a
+    // button of a box over the map is not meant for it.
+    if (m_pressWatch->pressedElsewhere()) {
+        m_pressWatch->mapPressed();
+        event->accept();
+        return;
+    }
     mousePressEvent(event);
 }
 

@@ -18,7 +18,9 @@ class StageDocument;
 ///
 /// With the mouse: a left click (press and release on the map) asks to
 /// place the selected chip in the cell where the button was released, and
-/// the cell cursor goes there too. With the keyboard, once Tab has brought
+/// the cell cursor goes there too; so does the second click of a double
+/// click on the map, but not one that completes a double click begun on a
+/// menu, a box or another window. With the keyboard, once Tab has brought
 /// the focus here: the arrow keys move the cursor (Home/End to the row's
 /// ends, Ctrl+Home/Ctrl+End to the corners), Space or Return asks to place
 /// the selected chip at the cursor, a digit asks to pick that chip. The
@@ -72,6 +74,8 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    class PressWatch;
+
     void showCursor();
     /// Moves the cursor to `index`; assistive technology hears of it only
     /// while the map has the focus.
@@ -88,6 +92,7 @@ private:
     void refreshToolTip(const QItemSelectionRange &changed);
 
     platform::TileSheet m_tiles;
+    PressWatch *m_pressWatch = nullptr;
     bool m_leftPressed = false;
     bool m_showCursor = false;
     // Assistive technology has been told of the cursor's cell since the

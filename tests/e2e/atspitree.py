@@ -274,3 +274,21 @@ def tool_tips(tree, app):
         if node.showing and node.role == "tool tip":
             found.append(node.name)
     return found
+
+
+COMPONENT = "org.a11y.atspi.Component"
+SCREEN_COORDINATES = 0
+
+
+def screen_extents(parts, root, role, name):
+    """(x, y, width, height) on the screen of the first showing object under
+    `root` with `role` and `name`, read through AtspiParts `parts`; None
+    while there is none."""
+    for part in parts.parts(root):
+        if part.role == role and part.name == name:
+            try:
+                extents = parts._object(part.ref).GetExtents(SCREEN_COORDINATES, dbus_interface=COMPONENT)
+            except dbus.DBusException:
+                return None  # gone while being read
+            return tuple(int(v) for v in extents)
+    return None
