@@ -213,6 +213,10 @@ completes "a.st2 sub" ""
 completes "a.st2 sub" --check a.st2 ""
 completes "a.st2 sub" --text ""
 completes "- b.png sub" --render a.st2 ""
+completes "-" --render a.st2 -
+completes "-- --help --roles --strict --version" --check a.st2 -
+completes "b.png" --render a.st2 b
+completes "a.st2" -- a
 completes "- b.png sub" --render --size 64 a.st2 ""
 completes "" --render --size ""
 

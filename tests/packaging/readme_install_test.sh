@@ -25,6 +25,10 @@ make_checkout "$source_dir" "$checkout"
 make_shims "$work/shims"
 prefix=$work/prefix
 
+# The README's first command, which this runs.
+start=$(readme_section "$source_dir/README.md" "Start it, test it (Debian 12)" | readme_block 1)
+[ "$start" = "bash scripts/run.sh" ] || fail "the README starts with '$start', not 'bash scripts/run.sh'"
+
 if command -v ccache >/dev/null; then
     export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$checkout"
 fi
