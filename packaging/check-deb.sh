@@ -154,32 +154,40 @@ cmp -s "$here/$app_id.thumbnailer" "$work/root/usr/share/thumbnailers/$app_id.th
 
 # The manual pages, rendered by man as `man varnhlot3` shows them once the
 # package is installed: without a warning from groff, each with its name.
+# Words are not hyphenated here, so that no option is cut at a line end.
 for page in varnhlot3 varnhlot3-thumbnailer; do
     file=$root/usr/share/man/man1/$page.1.gz
     [ -f "$file" ] || continue
-    if ! MANWIDTH=80 man --warnings -l "$file" >"$work/$page.txt" 2>"$work/$page.err" || [ -s "$work/$page.err" ]; then
+    if ! MANWIDTH=80 MANROFFOPT=-rHY=0 man --warnings -l "$file" >"$work/$page.txt" 2>"$work/$page.err" || [ -s "$work/$page.err" ]; then
         sed 's/^/  /' "$work/$page.err"
         fail "man -l $page.1.gz"
     fi
     grep -q "^ *$page - " "$work/$page.txt" || fail "$page(1) has no NAME line for $page"
 done
 
-# The options of varnhlot3(1), in its SYNOPSIS and OPTIONS, are those of
-# --help, both ways. Options are words that start with - or -- and a letter,
-# and -- itself.
+# The options each manual page gives in its SYNOPSIS and OPTIONS are those
+# its program's usage names, both ways. Options are words that start with -
+# or -- and a letter, and -- itself.
 options() {
-    sed 's/[\xe2\x80\x90\xe2\x88\x92]/-/g' | tr -s ' \t,;()[]|' '\n' | sed 's/\.$//' \
-        | grep -xE -e '--?[a-z][a-z-]*' -e '--' | sort -u
+    tr -s ' \t,;()[]|' '\n' | sed 's/\.$//' | grep -xE -e '--?[a-z][a-z-]*' -e '--' | sort -u
 }
-"$root/usr/bin/varnhlot3" --help </dev/null 2>&1 | options >"$work/help-options"
-awk '/^[A-Z]/ { inside = ($0 == "SYNOPSIS" || $0 == "OPTIONS") } inside' "$work/varnhlot3.txt" 2>/dev/null \
-    | options >"$work/man-options"
-if [ ! -s "$work/help-options" ] || ! diff "$work/help-options" "$work/man-options" >"$work/options.diff"; then
-    sed 's/^</  only in --help:/; s/^>/  only in varnhlot3(1):/' "$work/options.diff" | grep '^  only'
-    fail "the options of varnhlot3(1) differ from those of --help"
-else
-    echo "varnhlot3(1) and --help name the same options: $(tr '\n' ' ' <"$work/help-options")"
-fi
+same_options() { # program, the arguments that show its usage
+    program=$1
+    shift
+    "$root/usr/bin/$program" "$@" </dev/null 2>&1 | options >"$work/$program.usage-options"
+    awk '/^[A-Z]/ { inside = ($0 == "SYNOPSIS" || $0 == "OPTIONS") } inside' "$work/$program.txt" 2>/dev/null \
+        | options >"$work/$program.man-options"
+    if [ ! -s "$work/$program.usage-options" ] \
+        || ! diff "$work/$program.usage-options" "$work/$program.man-options" >"$work/options.diff"; then
+        sed "s/^</  only in $program $*:/; s/^>/  only in $program(1):/" "$work/options.diff" | grep '^  only'
+        fail "the options of $program(1) differ from those of $program $*"
+    else
+        echo "$program(1) and $program $* name the same options: $(tr '\n' ' ' <"$work/$program.usage-options")"
+    fi
+}
+same_options varnhlot3 --help
+# The thumbnailer's usage is the line it prints when called wrongly.
+same_options varnhlot3-thumbnailer
 
 # The bash completion, loaded by bash-completion as an interactive shell
 # would, asked what follows a command line in a folder of a stage, a picture,
