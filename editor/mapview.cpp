@@ -8,11 +8,13 @@
 
 #include <QAbstractItemDelegate>
 #include <QAccessible>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QToolTip>
 
 namespace {
 
@@ -207,6 +209,21 @@ void MapView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomR
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
         for (int column = topLeft.column(); column <= bottomRight.column(); ++column)
             tellAboutCell(row, column, QAccessible::NameChanged);
+    refreshToolTip(QItemSelectionRange(topLeft, bottomRight));
+}
+
+void MapView::refreshToolTip(const QItemSelectionRange &changed)
+{
+    // A key placed a chip under the resting pointer: the tip names the new
+    // one. (A click hides the tip itself, and the next move shows it anew.)
+    if (!QToolTip::isVisible() || !underMouse())
+        return;
+    const QPoint global = QCursor::pos();
+    const QPoint pos = viewport()->mapFromGlobal(global);
+    if (!changed.contains(indexAt(pos)))
+        return;
+    QHelpEvent help(QEvent::ToolTip, pos, global);
+    viewportEvent(&help);
 }
 
 void MapView::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -15,7 +15,7 @@ import tempfile
 import unittest
 
 from atspitree import AtspiTree
-from editorwindow import CELL, TITLE, EditorWindow, read_file, run_tests
+from editorwindow import TITLE, EditorWindow, read_file, run_tests, sheet_patterns
 from xdisplay import XDisplay, wait_until, wait_until_or_none
 
 EXIT_TIMEOUT = 20
@@ -77,20 +77,7 @@ class EditorWindowTest(unittest.TestCase):
     def setUpClass(cls):
         if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
             raise RuntimeError("needs an X server and a session bus: run through scripts/with-xserver.sh")
-        cls.patterns = cls._sheet_patterns()
-
-    @classmethod
-    def _sheet_patterns(cls):
-        """The ten patterns of the tile sheet as RGB bytes: what a cell
-        holding each chip must show."""
-        sheet = subprocess.run(["convert", cls.tile_sheet, "-depth", "8", "rgb:-"],
-                               check=True, capture_output=True, timeout=30).stdout
-        width = len(sheet) // (3 * CELL)
-        patterns = []
-        for code in range(10):
-            rows = (sheet[3 * (y * width + code * CELL):3 * (y * width + (code + 1) * CELL)] for y in range(CELL))
-            patterns.append(b"".join(rows))
-        return patterns
+        cls.patterns = sheet_patterns(cls.tile_sheet)
 
     def setUp(self):
         work = tempfile.TemporaryDirectory(prefix="varnhlot3-e2e-")

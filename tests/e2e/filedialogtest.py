@@ -13,6 +13,7 @@ import unittest
 
 from atspitree import AtspiTree
 from editorwindow import TITLE, require_session, run_tests, scratch_folders, start_editor
+from editorwindowtest import stage_file
 
 KEROSENE, PILLAR = 5, 9
 LABELS = {KEROSENE: "灯油", PILLAR: "コンクリート柱"}
@@ -103,7 +104,7 @@ class FileDialogTest(unittest.TestCase):
         path = self.check_nothing_left_after("a", "名前を付けて保存", "stage-two.st2", PILLAR, KEROSENE)
         # The default stage, saved over the typed file.
         with open(path, "rb") as f:
-            self.assertNotEqual(f.read(), STAGE)
+            self.assertEqual(f.read(), stage_file({}))
 
     def check_opens_at_the_same_place(self, access_key, title):
         places = []
