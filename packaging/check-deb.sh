@@ -1,9 +1,13 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Builds the Debian package from a configured and built tree and checks what
-# a user gets from it: exactly the files the editor needs, at the places a
-# desktop looks for them, and the packages it needs at run time.
-#   packaging/check-deb.sh BUILD-DIR
+# Builds the Debian package from a configured and built tree, or takes one
+# built from it, and checks what a user and a distribution get from it:
+# exactly the files the editor needs, at the places a desktop looks for
+# them, the packages it needs at run time, one version throughout, no
+# error or warning from lintian, manual pages that man renders and that
+# name the same options as --help, a bash completion that completes them,
+# and a metainfo that appstreamcli takes.
+#   packaging/check-deb.sh BUILD-DIR [PACKAGE.deb]
 # CPACK names the cpack program when it is not on PATH.
 set -eu
 build=$(cd "$1" && pwd)
@@ -16,25 +20,42 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# -B keeps the package and cpack's staging tree out of the build folder, so
-# two runs (or a developer's own cpack) cannot trip over each other.
-if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
-    cat "$work/cpack.log"
-    echo "FAIL: cpack could not build the package"
+missing=""
+for tool in lintian:lintian man:man-db appstreamcli:appstream; do
+    command -v "${tool%%:*}" >/dev/null 2>&1 || missing="$missing ${tool#*:}"
+done
+[ -f /usr/share/bash-completion/bash_completion ] || missing="$missing bash-completion"
+if [ -n "$missing" ]; then
+    echo "FAIL: missing tools: apt-get install$missing"
     exit 1
 fi
-set -- "$work"/out/*.deb
-if [ $# -ne 1 ] || [ ! -f "$1" ]; then
-    echo "FAIL: expected one .deb, found: $*"
-    exit 1
+
+if [ $# -ge 2 ]; then
+    deb=$2
+else
+    # -B keeps the package and cpack's staging tree out of the build folder,
+    # so two runs (or a developer's own cpack) cannot trip over each other.
+    if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
+        cat "$work/cpack.log"
+        echo "FAIL: cpack could not build the package"
+        exit 1
+    fi
+    set -- "$work"/out/*.deb
+    if [ $# -ne 1 ] || [ ! -f "$1" ]; then
+        echo "FAIL: expected one .deb, found: $*"
+        exit 1
+    fi
+    deb=$1
 fi
-deb=$1
 echo "package: $(basename "$deb")"
 
+# One version: the package's is the one --version, the metainfo and the
+# manual pages give.
+version=$(dpkg-deb -f "$deb" Version)
 arch=$(dpkg --print-architecture)
-[ "$(basename "$deb")" = "varnhlot3_3.0.0_${arch}.deb" ] || fail "file name $(basename "$deb")"
+[ "$(basename "$deb")" = "varnhlot3_${version}_${arch}.deb" ] || fail "file name $(basename "$deb")"
 [ "$(dpkg-deb -f "$deb" Package)" = varnhlot3 ] || fail "Package: $(dpkg-deb -f "$deb" Package)"
-[ "$(dpkg-deb -f "$deb" Version)" = 3.0.0 ] || fail "Version: $(dpkg-deb -f "$deb" Version)"
+echo "$version" | grep -qE '^[0-9]+\.[0-9]+\.[0-9]+$' || fail "Version: $version"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 [ -n "$(dpkg-deb -f "$deb" Description)" ] || fail "no Description"
 
@@ -50,6 +71,11 @@ dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' | sort >
     echo "usr/share/metainfo/$app_id.metainfo.xml"
     echo "usr/share/mime/packages/$app_id.xml"
     echo usr/share/doc/varnhlot3/copyright
+    echo usr/share/doc/varnhlot3/changelog.gz
+    echo usr/share/man/man1/varnhlot3.1.gz
+    echo usr/share/man/man1/varnhlot3-thumbnailer.1.gz
+    echo usr/share/bash-completion/completions/varnhlot3
+    echo usr/share/lintian/overrides/varnhlot3
     for size in 16 32 48 64 128 256; do
         echo "usr/share/icons/hicolor/${size}x${size}/apps/varnhlot3.png"
     done
@@ -67,23 +93,50 @@ done
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 echo "$depends" | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/[[:space:]]//g' | sed '/^$/d' | sort -u >"$work/depends"
-for pkg in libqt6core6 libqt6gui6 libqt6widgets6 libdeflate0 fonts-ipafont-gothic qt6-translations-l10n; do
+for pkg in libqt6core6 libqt6gui6 libqt6widgets6 libdeflate0 fonts-ipafont-gothic; do
     grep -qx "$pkg" "$work/depends" || fail "Depends lacks $pkg"
 done
 
-# Qt's Wayland plugin comes along where recommended packages are installed
-# (apt's default) and stays out where they are not.
+# Qt's Wayland plugin and Qt's Japanese texts come along where recommended
+# packages are installed (apt's default) and stay out where they are not:
+# the editor runs without either.
 recommends=$(dpkg-deb -f "$deb" Recommends)
 echo "Recommends: $recommends"
-echo "$recommends" | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/[[:space:]]//g' | grep -qx qt6-wayland \
-    || fail "Recommends lacks qt6-wayland"
-if echo "$depends" | grep -q qt6-wayland; then
-    fail "qt6-wayland is in Depends; it is only recommended"
+echo "$recommends" | tr ',' '\n' | sed 's/(.*)//; s/|.*//; s/[[:space:]]//g' >"$work/recommends"
+for pkg in qt6-wayland qt6-translations-l10n; do
+    grep -qx "$pkg" "$work/recommends" || fail "Recommends lacks $pkg"
+    if grep -qx "$pkg" "$work/depends"; then
+        fail "$pkg is in Depends; it is only recommended"
+    fi
+done
+
+# lintian as a distribution runs it, every tag shown; an error or a warning
+# fails. Its notice about running as root is no tag.
+lintian --pedantic --display-info "$deb" >"$work/lintian.log" 2>&1 || true
+grep -v '^running with root privileges is not recommended!$' "$work/lintian.log" | sed 's/^/  lintian: /'
+if grep -qE '^[EW]: ' "$work/lintian.log"; then
+    fail "lintian --pedantic reports errors or warnings"
+elif grep -v '^running with root privileges is not recommended!$' "$work/lintian.log" | grep -qvE '^[IPXON]: '; then
+    fail "lintian said something that is no tag"
+fi
+# A Release tree is built with the distribution's hardening flags.
+if grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" && grep -q ': hardening-' "$work/lintian.log"; then
+    fail "a Release build's package lacks the distribution's hardening"
 fi
 
 # Unpacked, the tree must hold together for a software centre: the metainfo
 # names a desktop file that is there and valid.
 dpkg-deb -x "$deb" "$work/root"
+root=$work/root
+"$root/usr/bin/varnhlot3" --version </dev/null >"$work/version" 2>&1 || true
+[ "$(cat "$work/version")" = "varnhlot3 $version" ] || fail "--version says '$(cat "$work/version")', the package $version"
+metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release is not $version"
+if ! appstreamcli validate --no-net --strict --explain "$metainfo" >"$work/metainfo.log" 2>&1; then
+    cat "$work/metainfo.log"
+    fail "appstreamcli validate on the packaged metainfo"
+fi
+grep -q '<lang>ja</lang>' "$metainfo" || fail "the metainfo does not say the program is in Japanese"
 if ! appstreamcli validate-tree --no-net --strict "$work/root" >"$work/tree.log" 2>&1; then
     cat "$work/tree.log"
     fail "appstreamcli validate-tree on the unpacked package"
@@ -99,6 +152,82 @@ cmp -s "$here/$app_id.mime.xml" "$work/root/usr/share/mime/packages/$app_id.xml"
     || fail "the packaged file type is not packaging/$app_id.mime.xml"
 cmp -s "$here/$app_id.thumbnailer" "$work/root/usr/share/thumbnailers/$app_id.thumbnailer" \
     || fail "the packaged thumbnailer entry is not packaging/$app_id.thumbnailer"
+
+# The manual pages, rendered by man as `man varnhlot3` shows them once the
+# package is installed: without a warning from groff, each with its name.
+# Words are not hyphenated here, so that no option is cut at a line end.
+for page in varnhlot3 varnhlot3-thumbnailer; do
+    file=$root/usr/share/man/man1/$page.1.gz
+    [ -f "$file" ] || continue
+    if ! MANWIDTH=80 MANROFFOPT=-rHY=0 man --warnings -l "$file" >"$work/$page.txt" 2>"$work/$page.err" || [ -s "$work/$page.err" ]; then
+        sed 's/^/  /' "$work/$page.err"
+        fail "man -l $page.1.gz"
+    fi
+    grep -q "^ *$page - " "$work/$page.txt" || fail "$page(1) has no NAME line for $page"
+done
+
+# The options each manual page gives in its SYNOPSIS and OPTIONS are those
+# its program's usage names, both ways. Options are words that start with -
+# or -- and a letter, and -- itself.
+options() {
+    tr -s ' \t,;()[]|' '\n' | sed 's/\.$//' | grep -xE -e '--?[a-z][a-z-]*' -e '--' | sort -u
+}
+same_options() { # program, the arguments that show its usage
+    program=$1
+    shift
+    "$root/usr/bin/$program" "$@" </dev/null 2>&1 | options >"$work/$program.usage-options"
+    awk '/^[A-Z]/ { inside = ($0 == "SYNOPSIS" || $0 == "OPTIONS") } inside' "$work/$program.txt" 2>/dev/null \
+        | options >"$work/$program.man-options"
+    if [ ! -s "$work/$program.usage-options" ] \
+        || ! diff "$work/$program.usage-options" "$work/$program.man-options" >"$work/options.diff"; then
+        sed "s/^</  only in $program $*:/; s/^>/  only in $program(1):/" "$work/options.diff" | grep '^  only'
+        fail "the options of $program(1) differ from those of $program $*"
+    else
+        echo "$program(1) and $program $* name the same options: $(tr '\n' ' ' <"$work/$program.usage-options")"
+    fi
+}
+same_options varnhlot3 --help
+# The thumbnailer's usage is the line it prints when called wrongly.
+same_options varnhlot3-thumbnailer
+
+# The bash completion, loaded by bash-completion as an interactive shell
+# would, asked what follows a command line in a folder of a stage, a picture,
+# a text file and a subfolder.
+mkdir -p "$work/folder/sub"
+touch "$work/folder/a.st2" "$work/folder/b.png" "$work/folder/notes.txt"
+completion=$root/usr/share/bash-completion/completions/varnhlot3
+completes() { # expected words (space-separated) | the words typed, the last one being completed
+    expected=$1
+    shift
+    got=$(cd "$work/folder" && bash -c '
+        . /usr/share/bash-completion/bash_completion
+        . "$1"
+        shift
+        COMP_WORDS=("$@")
+        COMP_CWORD=$(($# - 1))
+        COMP_LINE="$*"
+        COMP_POINT=${#COMP_LINE}
+        _varnhlot3 varnhlot3 "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+        printf "%s\n" "${COMPREPLY[@]}"' _ "$completion" varnhlot3 "$@" 2>/dev/null | sort | tr '\n' ' ')
+    if [ "$got" = "$expected " ]; then
+        echo "completes 'varnhlot3 $*' with: $expected"
+    else
+        fail "completion of 'varnhlot3 $*': '$got', not '$expected'"
+    fi
+}
+completes "-- --check --help --render --roles --strict --text --version" --
+completes "-- --help --roles --strict --version" --check --
+completes "--size" --render --s
+completes "a.st2 sub" ""
+completes "a.st2 sub" --check a.st2 ""
+completes "a.st2 sub" --text ""
+completes "- b.png sub" --render a.st2 ""
+completes "-" --render a.st2 -
+completes "-- --help --roles --strict --version" --check a.st2 -
+completes "b.png" --render a.st2 b
+completes "a.st2" -- a
+completes "- b.png sub" --render --size 64 a.st2 ""
+completes "" --render --size ""
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"

@@ -6,12 +6,8 @@
 set(CPACK_PACKAGE_NAME varnhlot3)
 set(CPACK_PACKAGE_VENDOR "Kamayuki Softworks")
 set(CPACK_PACKAGE_CONTACT "Varnhlot3 packagers <packages@varnhlot3.example>")
-# Debian versions have three parts here even when the project names two.
-if(PROJECT_VERSION_PATCH STREQUAL "")
-    set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0")
-else()
-    set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
-endif()
+# The one version: the project's, which --version and the metainfo show too.
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "stage editor for a sliding-on-ice puzzle game")
 set(CPACK_PACKAGE_DESCRIPTION
     "Varnhlot3 draws the 22 x 22 map of a puzzle-game stage: pick one of ten\n"
@@ -23,7 +19,10 @@ set(CPACK_STRIP_FILES TRUE)
 set(CPACK_GENERATOR DEB)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# An editor of the game's stages, not a game: Debian keeps such editors
+# (Tiled's maps, for one) in "editors", and the desktop entry's category is
+# Development to match.
+set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 
@@ -31,8 +30,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 # dpkg-dev is there. The xcb platform plugin ships in libqt6gui6, so no
 # plugin package is needed. What the program loads by name rather than by
 # linking has to be listed by hand: the Japanese font its windows are laid
-# out for, and Qt's own Japanese texts for the file dialogs and message boxes.
-set(varnhlot_runtime_depends "fonts-ipafont-gothic, qt6-translations-l10n")
+# out for.
+set(varnhlot_runtime_depends "fonts-ipafont-gothic")
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -42,10 +41,12 @@ else()
         "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libdeflate0, libstdc++6, libc6, ${varnhlot_runtime_depends}")
 endif()
 
-# Qt's Wayland platform plugin, so that the editor runs natively in a Wayland
-# session rather than through XWayland. Only recommended: on an X11 desktop
-# the xcb plugin in libqt6gui6 is all it needs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# Only recommended, as the editor runs without them: Qt's Wayland platform
+# plugin, so that it runs natively in a Wayland session rather than through
+# XWayland (on an X11 desktop the xcb plugin in libqt6gui6 is all it needs),
+# and Qt's own Japanese texts, without which the file dialogs' and message
+# boxes' buttons are in English.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 
 # No maintainer scripts for the file type and the menu entry: the file
 # triggers of shared-mime-info (/usr/share/mime/packages) and

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsRow{"FileAfterDoubleDash", {u"--"_s, u"--odd.st2"_s}, -1, nullptr, "--odd.st2"},
         ArgumentsRow{"Help", {u"--help"_s}, 0, "Usage: varnhlot3 [options] [--] [FILE]", nullptr},
         ArgumentsRow{"ShortHelp", {u"-h"_s}, 0, "Usage: varnhlot3 [options] [--] [FILE]", nullptr},
-        ArgumentsRow{"Version", {u"--version"_s}, 0, "varnhlot3 3.0\n", nullptr},
+        ArgumentsRow{"Version", {u"--version"_s}, 0, "varnhlot3 3.0.0\n", nullptr},
         ArgumentsRow{"HelpWinsOverAFile", {u"a.st2"_s, u"--help"_s}, 0, "Usage:", nullptr},
         // Named as typed: a file's name that begins with a dash shows as such.
         ArgumentsRow{
@@ -198,7 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsRow{"AfterDoubleDashAFile", {u"--"_s, u"-reverse"_s}, -1, nullptr, "-reverse", {}},
         ArgumentsRow{
             "HelpAmongThem", {u"-style"_s, u"fusion"_s, u"--help"_s}, 0, "Usage: varnhlot3", nullptr, {}},
-        ArgumentsRow{"VersionAmongThem", {u"-reverse"_s, u"--version"_s}, 0, "varnhlot3 3.0\n", nullptr, {}},
+        ArgumentsRow{
+            "VersionAmongThem", {u"-reverse"_s, u"--version"_s}, 0, "varnhlot3 3.0.0\n", nullptr, {}},
         ArgumentsRow{"WithoutItsValue",
                      {u"a.st2"_s, u"-style"_s},
                      2,

@@ -37,7 +37,7 @@ check() { # name, expected exit code, stream that must hold the text (out|err), 
 }
 
 check help 0 out "Usage: varnhlot3 [options] [--] [FILE]" --help
-check version 0 out "varnhlot3 3.0" --version
+check version 0 out "varnhlot3 3.0.0" --version
 check "unknown option" 2 err "varnhlot3: Unknown option '--frobnicate'." --frobnicate
 # Every message names the argument as typed; --help answers after any command.
 check "a file named with a dash" 2 err "varnhlot3: Unknown option '-dash.st2'." -dash.st2
@@ -53,7 +53,7 @@ check "Qt's style option and a file" 1 err "$needs_display" -style fusion some.s
 check "Qt's session option alone" 1 err "$needs_display" -session 10d2f3a_1234
 check "Qt's X11 platform named" 1 err "$needs_display" -platform xcb some.st2
 check "help among Qt's options" 0 out "Usage: varnhlot3 [options] [--] [FILE]" -reverse -qwindowtitle X --help
-check "version among Qt's options" 0 out "varnhlot3 3.0" -platform xcb --version
+check "version among Qt's options" 0 out "varnhlot3 3.0.0" -platform xcb --version
 check "Qt's option without its value" 2 err "varnhlot3: option '-style' needs a value" some.st2 -style
 check "unknown option among Qt's" 2 err "varnhlot3: Unknown option '--frobnicate'." -reverse --frobnicate
 # --roles and --strict alone mean --check.

@@ -6,8 +6,9 @@
 # the tree the install reads is built exactly as a user's is. With no
 # display, the editor that run.sh starts at the end stops at once with its
 # message. A temporary folder stands in for /usr/local. Then what the page
-# says the install put there, its two database commands, and the
-# `varnhlot3 --help` of docs/command-line.md with the installed program.
+# says the install put there, its two database commands, its
+# `man varnhlot3`, and the `varnhlot3 --help` of docs/command-line.md with
+# the installed program.
 # The one departure: where ccache is installed, the compiler runs through
 # it (the same compiler, flags and output), so that a build after the first
 # takes seconds rather than minutes.
@@ -23,6 +24,10 @@ checkout=$work/checkout
 make_checkout "$source_dir" "$checkout"
 make_shims "$work/shims"
 prefix=$work/prefix
+
+# The README's first command, which this runs.
+start=$(readme_section "$source_dir/README.md" "Start it, test it (Debian 12)" | readme_block 1)
+[ "$start" = "bash scripts/run.sh" ] || fail "the README starts with '$start', not 'bash scripts/run.sh'"
 
 if command -v ccache >/dev/null; then
     export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$checkout"
@@ -97,6 +102,21 @@ elif ! head -n 1 "$work/help" | grep -q '^Usage: varnhlot3 '; then
     fail "$help does not start with the usage line"
 else
     echo "ok: $help"
+fi
+
+# `man varnhlot3`, finding the installed page as man finds it under
+# /usr/local, and printing it rather than paging it.
+man_line=$(printf '%s\n' "$installing" | readme_spans | grep -x 'man varnhlot3')
+if [ -z "$man_line" ]; then
+    fail "docs/installing.md no longer gives 'man varnhlot3'"
+elif ! (MANPATH="$prefix/share/man" MANPAGER=cat MANWIDTH=80 timeout 20 $man_line) >"$work/man" 2>&1 </dev/null; then
+    sed 's/^/  /' "$work/man"
+    fail "$man_line"
+elif ! grep -q '^ *varnhlot3 - ' "$work/man"; then
+    sed 's/^/  /' "$work/man" | head -n 20
+    fail "$man_line shows no page of varnhlot3"
+else
+    echo "ok: $man_line"
 fi
 
 if [ "$failures" -ne 0 ]; then

@@ -1,12 +1,12 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # The commands of "When something is missing" in docs/installing.md, run
-# as written
-# where a test can:
+# as written where a test can:
 #   - every `sudo apt-get install ...` is simulated (see readme.sh): apt has
 #     to know the packages it names, but installs nothing.
-#   - the Xvfb line runs with two changes. Its display number becomes a free
-#     one, since :1 may belong to a desktop or to another test's server. And
+#   - the xvfb-run line runs with two changes. Its -a becomes a free display
+#     number that this script picks, and an X authority file of its own,
+#     so that the script can look at that display. And
 #     `bash scripts/run.sh` is the real script in a checkout whose
 #     build/release is the tree under test, with a cmake on PATH that does
 #     nothing: run.sh's own Release build would take minutes, and the tree
@@ -21,7 +21,7 @@ page=$source_dir/docs/installing.md
 build=$(cd "$2" && pwd)
 . "$(dirname "$0")/readme.sh"
 
-for tool in Xvfb xdotool setsid; do
+for tool in xvfb-run xauth xdotool setsid; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (see scripts/packages.txt)"; exit 1; }
 done
 
@@ -48,9 +48,9 @@ while IFS= read -r line; do
     run_and_report "$work" "$work/shims" "$line"
 done <"$work/installs"
 
-xvfb_line=$(grep -E '^Xvfb ' "$work/spans" | head -n 1)
+xvfb_line=$(grep -E '^xvfb-run -a ' "$work/spans" | head -n 1)
 if [ -z "$xvfb_line" ]; then
-    fail "no Xvfb line under 'When something is missing'"
+    fail "no 'xvfb-run -a' line under 'When something is missing'"
 else
     # A display number that no server here uses, away from the low numbers
     # that desktops and scripts/with-xserver.sh take.
@@ -58,7 +58,8 @@ else
     while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
         display=$((display + 1))
     done
-    line=$(printf '%s\n' "$xvfb_line" | sed -E "s/:[0-9]+/:$display/g")
+    export XAUTHORITY="$work/Xauthority"
+    line=$(printf '%s\n' "$xvfb_line" | sed "s|^xvfb-run -a |xvfb-run -n $display -f $XAUTHORITY |")
 
     checkout=$work/checkout
     mkdir -p "$checkout/build"

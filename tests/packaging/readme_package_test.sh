@@ -9,20 +9,21 @@
 #     files as the tree under test. That tree stands in for the folder the
 #     configure line names, which is checked to be the one the later lines
 #     use.
-#   - the cpack line runs as written, in that folder. The folder holds a
-#     CPackConfig.cmake that reads the tree under test's and only moves
-#     cpack's output and staging here, so the build tree is left as it was.
+#   - the cpack line runs as written, in that folder, with a stand-in for
+#     cpack: the package of the tree under test is built once for all the
+#     tests that look at it (PACKAGE-DIR), and the stand-in, asked for a
+#     Debian package in the folder, puts that one there.
 #   - `apt-get install` of the package is simulated (see readme.sh): apt
 #     resolves the package's dependencies but installs nothing. The packaged
 #     program is then unpacked into a temporary folder and asked --version.
 #   - `apt-get remove` has nothing to remove; the name it gives is checked to
 #     be the package's.
-#   readme_package_test.sh SOURCE-DIR BUILD-DIR
-# CPACK names the cpack program when it is not on PATH.
+#   readme_package_test.sh SOURCE-DIR BUILD-DIR PACKAGE-DIR
 set -u
 source_dir=$(cd "$1" && pwd)
 page=$source_dir/docs/installing.md
 build=$(cd "$2" && pwd)
+package_dir=$(cd "$3" && pwd)
 . "$(dirname "$0")/readme.sh"
 
 . "$(dirname "$0")/scratch.sh"
@@ -30,10 +31,6 @@ build=$(cd "$2" && pwd)
 checkout=$work/checkout
 make_checkout "$source_dir" "$checkout"
 make_shims "$work/shims"
-if [ -n "${CPACK:-}" ]; then
-    printf '#!/bin/sh\nexec "%s" "$@"\n' "$CPACK" >"$work/shims/cpack"
-    chmod +x "$work/shims/cpack"
-fi
 
 installing=$(readme_section "$page" Installing)
 printf '%s\n' "$installing" | readme_block 2 >"$work/commands"
@@ -45,15 +42,16 @@ if [ -z "$folder" ]; then
     fail "no 'cmake -S . -B FOLDER' line in the package block"
     folder=build-release
 fi
-# cpack in the folder packages the tree under test instead.
-use_tree_under_test() {
-    mkdir -p "$checkout/$folder"
-    cat >"$checkout/$folder/CPackConfig.cmake" <<EOF
-include("$build/CPackConfig.cmake")
-set(CPACK_PACKAGE_DIRECTORY "$checkout/$folder")
+# cpack in the folder gives the package of the tree under test.
+cat >"$work/shims/cpack" <<EOF
+#!/bin/sh
+if [ "\$*" != "-G DEB" ] || [ "\$(pwd -P)" != "\$(cd "$checkout/$folder" && pwd -P)" ]; then
+    echo "cpack \$* in \$(pwd): not the Debian package of $folder" >&2
+    exit 1
+fi
+cp "$package_dir"/*.deb .
 EOF
-}
-use_tree_under_test
+chmod +x "$work/shims/cpack"
 
 installed=""
 while IFS= read -r line; do
@@ -68,7 +66,6 @@ while IFS= read -r line; do
         else
             echo "ok: $line"
         fi
-        use_tree_under_test
         continue
         ;;
     "cmake --build $folder" | "cmake --build $folder "*)
