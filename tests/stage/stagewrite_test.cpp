@@ -285,7 +285,7 @@ TEST_F(StageWrite, TheTemporaryFileIsHiddenBesideTheFile)
     QByteArray fileMeanwhile;
     QByteArray temporaryMeanwhile;
     files::setBeforeRenameHook([&](const std::string &bytes) {
-        const QString name = QFile::decodeName(QByteArray::fromStdString(bytes));
+        const QString name = dir() + u'/' + QFile::decodeName(QByteArray::fromStdString(bytes));
         temporary = name;
         listed = entries(dir());
         // What a listing without hidden files (ls, a file manager) shows.
