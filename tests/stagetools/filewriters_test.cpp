@@ -230,7 +230,8 @@ struct TargetRow {
     /// The writer's standard output is a pipe while it writes.
     bool standardOutputIsAPipe = false;
     /// Whether a file that stands there is written in place (it keeps its
-    /// inode) or replaced beside; unchecked where not given.
+    /// inode) or replaced beside; unchecked where not given, and where the
+    /// suite does not run as root (the "other" user is then the writer).
     std::optional<bool> inPlaceAsRoot = {};
     std::optional<bool> inPlaceAsUser = {};
 };
@@ -270,8 +271,11 @@ std::string stateOf(const QString &path)
         return "named pipe";
     if (S_ISCHR(info.st_mode))
         return "character device";
-    if (S_ISREG(info.st_mode))
-        return "file: " + stagetest::readBytes(path).toStdString();
+    if (S_ISREG(info.st_mode)) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        return "file of mode " + std::string(mode) + ": " + stagetest::readBytes(path).toStdString();
+    }
     if (S_ISDIR(info.st_mode))
         return "folder of " + stagetest::entries(path).join(u' ').toStdString();
     return "other";
@@ -530,8 +534,8 @@ TEST_P(FileWriters, WriteOrRefuseWithNothingChanged)
                 EXPECT_EQ(stagetest::readBytes(name), stagetest::readBytes(written))
                     << name.toStdString() << " kept the old content";
             }
-            if (const std::optional<bool> inPlace
-                = c.user == User::Root ? row.inPlaceAsRoot : row.inPlaceAsUser) {
+            const std::optional<bool> inPlace = c.user == User::Root ? row.inPlaceAsRoot : row.inPlaceAsUser;
+            if (inPlace && ::geteuid() == 0) {
                 EXPECT_EQ(after.inode == carriedBefore.inode, *inPlace)
                     << (*inPlace ? "replaced beside" : "written in place");
             }
