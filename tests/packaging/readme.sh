@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
-# Sourced by the README tests: reads the commands out of README.md, so that
-# the tests run what a reader types rather than copies of it, and runs them
-# as typed at a shell prompt.
+# Sourced by the README tests: reads the commands out of README.md and the
+# pages of docs/, so that the tests run what a reader types rather than
+# copies of it, and runs them as typed at a shell prompt.
 
-# readme_section README TITLE: the lines under "## TITLE", up to the next
+# readme_section PAGE TITLE: the lines under "## TITLE", up to the next
 # heading of that level.
 readme_section() {
     awk -v title="## $2" '

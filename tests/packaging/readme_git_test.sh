@@ -1,11 +1,12 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# The README's "Stages in git", run as written in a real git repository:
-# its two lines, read out of README.md, with the program on PATH as the
-# README has it, installed (`cmake --install` of the tree under test, built
-# as "Building by hand" builds it, into a temporary prefix), and a fresh
+# docs/stages-in-git.md, run as written in a real git repository: its two
+# lines, read out of the page, with the program on PATH as the page has it,
+# installed (`cmake --install` of the tree under test, built as
+# docs/contributing.md's "Building by hand" builds it, into a temporary
+# prefix), and a fresh
 # home, so that no git configuration of this machine's user takes part;
-# the committer's name is set in the repository. Then what the README
+# the committer's name is set in the repository. Then what the page
 # shows: one changed cell is one changed row at its line, its example diff
 # to the character, a changed best score the last line, and `git log -p`
 # the same.
@@ -13,7 +14,7 @@
 # CMAKE names the cmake program when it is not on PATH.
 set -u
 source_dir=$(cd "$1" && pwd)
-readme=$source_dir/README.md
+page=$source_dir/docs/stages-in-git.md
 build=$(cd "$2" && pwd)
 cmake=${CMAKE:-cmake}
 . "$(dirname "$0")/readme.sh"
@@ -26,18 +27,18 @@ export GIT_CONFIG_NOSYSTEM=1
 mkdir -p "$work/shims"
 export PATH="$prefix/bin:$PATH"
 
-section=$(readme_section "$readme" "Stages in git")
+section=$(cat "$page")
 printf '%s\n' "$section" | readme_block 1 >"$work/commands"
 grep -qx "echo '\*.st2 diff=st2' >> .gitattributes" "$work/commands" \
-    || fail "no '.gitattributes' line in the README's block"
+    || fail "no '.gitattributes' line in the page's block"
 grep -qx 'git config diff.st2.textconv "varnhlot3 --text"' "$work/commands" \
-    || fail "no 'git config' line in the README's block"
-# The diff the README shows: the plain block that starts with "$ git diff".
+    || fail "no 'git config' line in the page's block"
+# The diff the page shows: the plain block that starts with "$ git diff".
 printf '%s\n' "$section" | awk '
     /^```/ { if (inside) exit; fence = !fence; next }
     fence && $0 == "$ git diff" { inside = 1; next }
     inside' >"$work/shown.diff"
-[ -s "$work/shown.diff" ] || fail "no '\$ git diff' example in the README"
+[ -s "$work/shown.diff" ] || fail "no '\$ git diff' example in the page"
 
 repo=$work/stages
 mkdir -p "$repo"
@@ -82,10 +83,10 @@ git diff >"$work/cell.diff" 2>"$work/cell.err" || fail "git diff of one cell"
 expect_change "one cell is one row in git diff" "$work/cell.diff" "@@ -1,7 +1,7 @@" \
     4339333373333333933334 4339323373333333933334
 if cmp -s "$work/cell.diff" "$work/shown.diff"; then
-    echo "ok: git diff is the README's example"
+    echo "ok: git diff is the page's example"
 else
     diff "$work/shown.diff" "$work/cell.diff" | sed 's/^/  /'
-    fail "git diff differs from the README's example"
+    fail "git diff differs from the page's example"
 fi
 git commit -q -a -m "A lit stove" || fail "the second commit"
 git log -p -1 >"$work/cell.log"

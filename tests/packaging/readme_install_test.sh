@@ -1,20 +1,20 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# The README's install into a prefix, run as written by someone who ran
-# `bash scripts/run.sh` first. run.sh itself builds build/release, in a
-# checkout made of links to this source tree: the tree the install reads is
-# built exactly as a user's is. With no display, the editor that run.sh
-# starts at the end stops at once with its message. A temporary folder
-# stands in for /usr/local. Then what the README says the install put
-# there, its two database commands, and its `varnhlot3 --help` with the
-# installed program.
+# The install into a prefix of docs/installing.md, run as written by
+# someone who ran the README's `bash scripts/run.sh` first. run.sh itself
+# builds build/release, in a checkout made of links to this source tree:
+# the tree the install reads is built exactly as a user's is. With no
+# display, the editor that run.sh starts at the end stops at once with its
+# message. A temporary folder stands in for /usr/local. Then what the page
+# says the install put there, its two database commands, and the
+# `varnhlot3 --help` of docs/command-line.md with the installed program.
 # The one departure: where ccache is installed, the compiler runs through
 # it (the same compiler, flags and output), so that a build after the first
 # takes seconds rather than minutes.
 #   readme_install_test.sh SOURCE-DIR
 set -u
 source_dir=$(cd "$1" && pwd)
-readme=$source_dir/README.md
+page=$source_dir/docs/installing.md
 . "$(dirname "$0")/readme.sh"
 
 . "$(dirname "$0")/scratch.sh"
@@ -39,7 +39,7 @@ fi
 unset CMAKE_CXX_COMPILER_LAUNCHER CCACHE_BASEDIR
 
 # Every command the reader is told to type gets the temporary prefix.
-run() { # README line
+run() { # a line of the page
     line=$(printf '%s\n' "$1" | sed "s|/usr/local|$prefix|g")
     if run_line "$checkout" "$work/shims" "$line" >"$work/out" 2>&1; then
         echo "ok: $1"
@@ -49,7 +49,7 @@ run() { # README line
     fi
 }
 
-installing=$(readme_section "$readme" Installing)
+installing=$(readme_section "$page" Installing)
 commands=$(printf '%s\n' "$installing" | readme_block 1)
 [ -n "$commands" ] || fail "no command block under '## Installing'"
 printf '%s\n' "$commands" >"$work/commands"
@@ -61,12 +61,12 @@ done <"$work/commands"
 printf '%s\n' "$installing" | readme_spans | grep -E '^(bin|share)/' >"$work/paths"
 [ -s "$work/paths" ] || fail "the Installing section names no installed file"
 while IFS= read -r path; do
-    # Unquoted, so that a * in the README's path matches as a shell's would.
+    # Unquoted, so that a * in the page's path matches as a shell's would.
     set -- $prefix/$path
     if [ -e "$1" ]; then
         echo "ok: installed $path"
     else
-        fail "the README says the install puts $path there, but it does not"
+        fail "docs/installing.md says the install puts $path there, but it does not"
     fi
 done <"$work/paths"
 
@@ -81,14 +81,14 @@ done <"$work/updates"
 stage_type=$(printf '%s\n' "$installing" | readme_spans | grep -E '^application/' | head -n 1)
 desktop_file=$(grep -E '^share/applications/' "$work/paths" | head -n 1)
 [ -f "$prefix/share/mime/$stage_type.xml" ] \
-    || fail "after the README's update-mime-database, $stage_type is not in the MIME database"
+    || fail "after the page's update-mime-database, $stage_type is not in the MIME database"
 grep -q "^$stage_type=.*${desktop_file##*/};" "$prefix/share/applications/mimeinfo.cache" 2>/dev/null \
-    || fail "after the README's update-desktop-database, mimeinfo.cache does not list ${desktop_file##*/} for $stage_type"
+    || fail "after the page's update-desktop-database, mimeinfo.cache does not list ${desktop_file##*/} for $stage_type"
 
 # `varnhlot3 --help`, with the installed program first on PATH; needs no display.
-help=$(readme_section "$readme" "Using the editor" | readme_spans | grep -x 'varnhlot3 --help')
+help=$(readme_spans <"$source_dir/docs/command-line.md" | grep -x 'varnhlot3 --help' | head -n 1)
 if [ -z "$help" ]; then
-    fail "the README no longer gives 'varnhlot3 --help'"
+    fail "docs/command-line.md no longer gives 'varnhlot3 --help'"
 elif ! (PATH="$prefix/bin:$PATH" timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY $help) >"$work/help" 2>&1 </dev/null; then
     sed 's/^/  /' "$work/help"
     fail "$help"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# The commands of the README's "When something is missing", run as written
+# The commands of "When something is missing" in docs/installing.md, run
+# as written
 # where a test can:
 #   - every `sudo apt-get install ...` is simulated (see readme.sh): apt has
 #     to know the packages it names, but installs nothing.
@@ -16,7 +17,7 @@
 #   readme_missing_test.sh SOURCE-DIR BUILD-DIR
 set -u
 source_dir=$(cd "$1" && pwd)
-readme=$source_dir/README.md
+page=$source_dir/docs/installing.md
 build=$(cd "$2" && pwd)
 . "$(dirname "$0")/readme.sh"
 
@@ -38,7 +39,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 make_shims "$work/shims"
-section=$(readme_section "$readme" "When something is missing")
+section=$(readme_section "$page" "When something is missing")
 printf '%s\n' "$section" | readme_spans >"$work/spans"
 
 grep -E '^sudo apt-get install ' "$work/spans" >"$work/installs"

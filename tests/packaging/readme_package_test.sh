@@ -1,6 +1,7 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# The README's Debian package commands, run as written where a test can:
+# The Debian package commands of docs/installing.md, run as written where
+# a test can:
 #   - the configure line runs as written, in a checkout made of links to
 #     this source tree; a -D the project does not know fails it.
 #   - the build line is not run: it would make a second Release build of the
@@ -20,7 +21,7 @@
 # CPACK names the cpack program when it is not on PATH.
 set -u
 source_dir=$(cd "$1" && pwd)
-readme=$source_dir/README.md
+page=$source_dir/docs/installing.md
 build=$(cd "$2" && pwd)
 . "$(dirname "$0")/readme.sh"
 
@@ -34,7 +35,7 @@ if [ -n "${CPACK:-}" ]; then
     chmod +x "$work/shims/cpack"
 fi
 
-installing=$(readme_section "$readme" Installing)
+installing=$(readme_section "$page" Installing)
 printf '%s\n' "$installing" | readme_block 2 >"$work/commands"
 [ -s "$work/commands" ] || fail "no second command block (the Debian package) under '## Installing'"
 
@@ -113,7 +114,7 @@ else
     if [ "$remove" = "sudo apt-get remove $package" ]; then
         echo "ok: $remove names the package"
     else
-        fail "the README removes the package with '$remove', but the package is $package"
+        fail "docs/installing.md removes the package with '$remove', but the package is $package"
     fi
 fi
 
