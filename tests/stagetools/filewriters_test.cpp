@@ -1053,6 +1053,10 @@ TEST_P(WriterSyncs, TheFileFirstThenTheFolder)
         arguments << QStringLiteral(THUMBNAILER_PROGRAM) << u"--size"_s << u"128"_s << input << output;
     QProcess strace;
     strace.setProcessChannelMode(QProcess::ForwardedChannels);
+    // LeakSanitizer cannot look at a traced program (in a sanitized build).
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"ASAN_OPTIONS"_s, environment.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
+    strace.setProcessEnvironment(environment);
     strace.start(u"strace"_s, arguments);
     ASSERT_TRUE(strace.waitForStarted()) << "strace is needed here (scripts/packages.txt)";
     ASSERT_TRUE(strace.waitForFinished(60000));
