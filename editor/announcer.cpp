@@ -5,6 +5,7 @@
 
 #include "files/filename.h"
 #include "stage/chips.h"
+#include "stage/stagedocument.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -61,7 +62,7 @@ void Announcer::say(const QString &message)
 
 QString placedMessage(int code, int column, int row)
 {
-    return QStringLiteral("%1を置きました %2行 %3列").arg(chipWord(code)).arg(row + 1).arg(column + 1);
+    return QStringLiteral("%1を置きました %2").arg(chipWord(code), stage::cellPlace(column, row));
 }
 
 QString pickedMessage(int code)

@@ -7,6 +7,7 @@
 #include "platform/tilesheet.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -21,6 +22,53 @@ QPoint placeOf(int code)
 }
 
 } // namespace
+
+/// What the pictures sit on: it marks the chosen one with a frame in the
+/// gap around it.
+class PictureGround : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    /// Marks `picture` (a child), or none when it is null.
+    void mark(const QWidget *picture)
+    {
+        if (picture == m_marked)
+            return;
+        update(markArea(m_marked));
+        m_marked = picture;
+        update(markArea(m_marked));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_marked)
+            return;
+        // Two pixels of gold, two pixels off the picture: clear on the
+        // black ground, apart from the picture's own edge, and unlike the
+        // black and white dots of the focus frame inside it.
+        QPainter painter(this);
+        const QRect outer = markArea(m_marked);
+        const QRegion ring
+            = QRegion(outer).subtracted(QRegion(outer.adjusted(kWidth, kWidth, -kWidth, -kWidth)));
+        for (const QRect &part : ring)
+            painter.fillRect(part, kGold);
+    }
+
+private:
+    static constexpr int kWidth = 2;
+    static constexpr int kGap = 2;
+    static constexpr QColor kGold{255, 204, 0};
+
+    static QRect markArea(const QWidget *picture)
+    {
+        const int reach = kWidth + kGap;
+        return picture ? picture->geometry().adjusted(-reach, -reach, reach, reach) : QRect();
+    }
+
+    const QWidget *m_marked = nullptr;
+};
 
 int chipBeside(std::int32_t code, int key)
 {
@@ -43,7 +91,7 @@ ChipPalette::ChipPalette(const QString &caption, const platform::TileSheet &tile
     // box itself: Qt makes a group box the label of each of its own
     // children, and a screen reader would say the caption before every chip
     // an arrow picks. The caption is said as the focus enters the box.
-    m_pictureArea = new QWidget(this);
+    m_pictureArea = new PictureGround(this);
     m_pictureArea->setObjectName(QStringLiteral("chipPictures"));
     // A name of its own: Qt would give it the caption, and a screen reader
     // would then take the box for a mere wrapper of a thing so named and
@@ -70,6 +118,7 @@ ChipPalette::ChipPalette(const QString &caption, const platform::TileSheet &tile
 void ChipPalette::showChip(std::int32_t code)
 {
     m_chosen = code;
+    m_pictureArea->mark(stage::isChipCode(code) ? m_pictures[static_cast<std::size_t>(code)] : nullptr);
     for (int each = 0; each < stage::kChipCount; ++each) {
         platform::PictureButton *picture = m_pictures[static_cast<std::size_t>(each)];
         const bool chosen = each == code;

@@ -13,6 +13,8 @@ class PictureButton;
 class TileSheet;
 } // namespace platform
 
+class PictureGround;
+
 /// The chip palette: ten pictures in two rows of five, one of which is the
 /// chosen chip, as a group of radio buttons.
 ///
@@ -21,6 +23,10 @@ class TileSheet;
 /// pick the chip drawn next to it: Left and Right along the row (on to the
 /// next row at its end, round from the last chip to the first), Up and Down
 /// to the other row. The focus follows the pick.
+///
+/// The chosen picture is marked by a frame in the gap around it, for mouse
+/// and keyboard users alike; the picture itself stays the chip's tile, and
+/// keyboard focus shows inside it.
 ///
 /// The palette only asks: it shows a chip as chosen once showChip() says so.
 class ChipPalette : public QGroupBox
@@ -45,7 +51,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *m_pictureArea = nullptr;
+    PictureGround *m_pictureArea = nullptr;
     std::array<platform::PictureButton *, stage::kChipCount> m_pictures{};
     std::int32_t m_chosen = -1;
 };

@@ -8,11 +8,14 @@
 
 #include <QAbstractItemDelegate>
 #include <QAccessible>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QToolTip>
 
 namespace {
 
@@ -49,6 +52,41 @@ private:
 
 } // namespace
 
+/// Notes whether the mouse was pressed anywhere but on the map since the
+/// map was last pressed. Qt makes the second of two quick presses a double
+/// click even when the first went to a menu or another window: the map then
+/// hears of the second alone.
+class MapView::PressWatch : public QObject
+{
+public:
+    explicit PressWatch(MapView *map) : QObject(map), m_map(map)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    bool pressedElsewhere() const { return m_pressedElsewhere; }
+    /// The map has been pressed.
+    void mapPressed() { m_pressedElsewhere = false; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Every event of the program passes here: a comparison or two each.
+        // A press reaches the window first, then the widget under it (and
+        // its parents while none takes it): the widgets tell where it went.
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+            && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget != m_map && !m_map->isAncestorOf(widget))
+                m_pressedElsewhere = true;
+        }
+        return false;
+    }
+
+private:
+    MapView *m_map;
+    bool m_pressedElsewhere = false;
+};
+
 MapView::MapView(stage::StageDocument *document, QWidget *parent) : QTableView(parent)
 {
     setFrameShape(QFrame::NoFrame);
@@ -79,6 +117,7 @@ MapView::MapView(stage::StageDocument *document, QWidget *parent) : QTableView(p
     setLayoutDirection(Qt::LeftToRight);
     setModel(document);
     setCurrentIndex(model()->index(0, 0));
+    m_pressWatch = new PressWatch(this);
     // After the view and its selection have dropped the old stage's cells.
     connect(document, &QAbstractItemModel::modelReset, this, &MapView::restoreCursor);
 }
@@ -87,6 +126,7 @@ void MapView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton)
         m_leftPressed = true;
+    m_pressWatch->mapPressed();
     event->accept();
 }
 
@@ -114,7 +154,14 @@ void MapView::mouseReleaseEvent(QMouseEvent *event)
 
 void MapView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // The second press of a double click is a press like the first.
+    // The second press of a double click is a press like the first, if the
+    // first came here too. A double click that began on a menu item or a
+    // button of a box over the map is not meant for it.
+    if (m_pressWatch->pressedElsewhere()) {
+        m_pressWatch->mapPressed();
+        event->accept();
+        return;
+    }
     mousePressEvent(event);
 }
 
@@ -207,6 +254,21 @@ void MapView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomR
     for (int row = topLeft.row(); row <= bottomRight.row(); ++row)
         for (int column = topLeft.column(); column <= bottomRight.column(); ++column)
             tellAboutCell(row, column, QAccessible::NameChanged);
+    refreshToolTip(QItemSelectionRange(topLeft, bottomRight));
+}
+
+void MapView::refreshToolTip(const QItemSelectionRange &changed)
+{
+    // A key placed a chip under the resting pointer: the tip names the new
+    // one. (A click hides the tip itself, and the next move shows it anew.)
+    if (!QToolTip::isVisible() || !underMouse())
+        return;
+    const QPoint global = QCursor::pos();
+    const QPoint pos = viewport()->mapFromGlobal(global);
+    if (!changed.contains(indexAt(pos)))
+        return;
+    QHelpEvent help(QEvent::ToolTip, pos, global);
+    viewportEvent(&help);
 }
 
 void MapView::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -18,14 +18,22 @@ class StageDocument;
 ///
 /// With the mouse: a left click (press and release on the map) asks to
 /// place the selected chip in the cell where the button was released, and
-/// the cell cursor goes there too. With the keyboard, once Tab has brought
+/// the cell cursor goes there too; so does the second click of a double
+/// click on the map, but not one that completes a double click begun on a
+/// menu, a box or another window. With the keyboard, once Tab has brought
 /// the focus here: the arrow keys move the cursor (Home/End to the row's
 /// ends, Ctrl+Home/Ctrl+End to the corners), Space or Return asks to place
 /// the selected chip at the cursor, a digit asks to pick that chip. The
-/// cursor shows only while the focus came from the keyboard.
+/// cursor shows once a key has brought the focus here or moved the cursor,
+/// and again when a menu or a dialog hands the focus back; never for a
+/// mouse user who has pressed no key on the map.
 ///
 /// The map is a picture of the stage: column 0 is on the left also in a
 /// right-to-left layout, as in the stage file.
+///
+/// Pointing at a cell shows its chip and place in a tool tip ("灯油 4行
+/// 6列"), the document's tool tip of the cell, kept up to date while it
+/// shows.
 ///
 /// To assistive technology it is a table whose cells are named by their
 /// chips, with the row and column in each cell's description. It is told
@@ -66,6 +74,8 @@ protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    class PressWatch;
+
     void showCursor();
     /// Moves the cursor to `index`; assistive technology hears of it only
     /// while the map has the focus.
@@ -77,8 +87,12 @@ private:
     void announceCursorCell();
     /// Sends assistive technology `type` for one cell.
     void tellAboutCell(int row, int column, QAccessible::Event type);
+    /// Shows the shown tool tip again with its cell's text, if it is the
+    /// tool tip of a cell in `changed`.
+    void refreshToolTip(const QItemSelectionRange &changed);
 
     platform::TileSheet m_tiles;
+    PressWatch *m_pressWatch = nullptr;
     bool m_leftPressed = false;
     bool m_showCursor = false;
     // Assistive technology has been told of the cursor's cell since the

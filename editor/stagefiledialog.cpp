@@ -3,8 +3,6 @@
 
 #include "files/filename.h"
 
-#include <QAbstractItemView>
-#include <QCompleter>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -14,6 +12,8 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMimeDatabase>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTreeView>
 
@@ -131,12 +131,7 @@ StageFileDialog::StageFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, 
 {
 }
 
-StageFileDialog::~StageFileDialog()
-{
-    delete m_dialog;
-}
-
-QFileDialog *StageFileDialog::create()
+QFileDialog *StageFileDialog::create() const
 {
     auto *dialog = new QFileDialog(m_parent);
     dialog->setObjectName(m_objectName);
@@ -146,44 +141,43 @@ QFileDialog *StageFileDialog::create()
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(QStringLiteral("ペルモアステージ定義ファイル２(*.st2)"));
     dialog->setDefaultSuffix(kSuffix.sliced(1));
-    // Before the columns are sized: a new model resets them.
+    // Before the columns are sized or restored: a new model resets them.
     dialog->setProxyModel(new ProgramLocaleFileList(dialog));
-    dialog->installEventFilter(new FitColumnsOnFirstShow(dialog));
-    QObject::connect(dialog, &QDialog::finished, dialog, [this, dialog] {
-        // The dialog is kept for the next time, and with it the name box's
-        // list of matching names: a list left open would take the next
-        // click or key meant for the main window.
-        for (QCompleter *completer : dialog->findChildren<QCompleter *>())
-            if (QAbstractItemView *list = completer->popup())
-                list->hide();
-        m_lastGeometry = dialog->geometry();
-    });
+    if (m_lastState.isEmpty()) {
+        dialog->installEventFilter(new FitColumnsOnFirstShow(dialog));
+    } else {
+        // As the user left it, fitted columns included.
+        dialog->restoreState(m_lastState);
+    }
+    if (m_lastGeometry.isValid())
+        dialog->setGeometry(m_lastGeometry);
     return dialog;
 }
 
 std::optional<QString> StageFileDialog::execute()
 {
-    if (!m_dialog) {
-        // Built on first use: a file dialog is costly to set up and most
-        // sessions open it rarely.
-        m_dialog = create();
-    } else if (m_lastGeometry.isValid()) {
-        // Where the user last saw it. Left to itself, Qt shows the kept
-        // dialog again with the position of its inside given as that of
-        // its frame, and the window manager puts it a title bar lower.
-        m_dialog->setGeometry(m_lastGeometry);
-    }
+    // Parented for its place above the window; gone once closed, with its
+    // folder's watch, its reading thread and the name box's list.
+    QPointer<QFileDialog> dialog = create();
+    const auto destroy = qScopeGuard([&dialog] { delete dialog; });
     // A whole path moves the dialog to its folder; the bare name alone would
     // be looked for in the current folder.
     if (m_folder.isEmpty())
-        m_dialog->selectFile(m_fileName);
+        dialog->selectFile(m_fileName);
     else if (m_fileName.isEmpty())
-        m_dialog->setDirectory(m_folder);
+        dialog->setDirectory(m_folder);
     else
-        m_dialog->selectFile(QDir(m_folder).filePath(m_fileName));
-    if (m_dialog->exec() != QDialog::Accepted)
+        dialog->selectFile(QDir(m_folder).filePath(m_fileName));
+    const int result = dialog->exec();
+    if (!dialog)
         return std::nullopt;
-    const QStringList files = m_dialog->selectedFiles();
+    m_lastGeometry = dialog->geometry();
+    m_lastState = dialog->saveState();
+    if (m_folder.isEmpty())
+        m_folder = dialog->directory().absolutePath();
+    if (result != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog->selectedFiles();
     if (files.isEmpty())
         return std::nullopt;
     QString chosen = files.first();

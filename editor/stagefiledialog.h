@@ -3,8 +3,8 @@
 
 #include "editor/filedialog.h"
 
+#include <QByteArray>
 #include <QFileDialog>
-#include <QPointer>
 #include <QRect>
 
 class QWidget;
@@ -16,29 +16,30 @@ class QWidget;
 /// Neither mode insists that the file exists or asks before replacing one:
 /// the reader and writer report what goes wrong. It opens again in the
 /// folder of the stage opened or saved last (see stageFileUsed()) or of the
-/// file last chosen in it, whichever came later; before either, where Qt's
-/// dialog starts, in the current folder.
+/// file last chosen in it, whichever came later; before either, where it
+/// was when last closed, at first in the current folder.
+///
+/// Qt's dialog exists only while it is open: open, it reads and watches its
+/// folder, so a closed one that was kept would go on working for as long as
+/// the program runs. What it shows besides (where it stood, its size, its
+/// columns, side bar and history) is kept here from one opening to the next.
 class StageFileDialog : public FileDialog
 {
 public:
     StageFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &objectName,
                     const QString &initialFileName);
-    ~StageFileDialog() override;
 
     std::optional<QString> execute() override;
     void stageFileUsed(const QString &path) override;
 
-    /// The dialog itself; created on first use, so null until then.
-    QFileDialog *dialog() const { return m_dialog; }
-
 private:
-    QFileDialog *create();
+    QFileDialog *create() const;
 
     QWidget *m_parent;
     QFileDialog::AcceptMode m_mode;
     QString m_objectName;
-    QString m_folder;   ///< where it opens next; empty for where Qt's dialog is
-    QString m_fileName; ///< the name it offers, without a folder
-    QPointer<QFileDialog> m_dialog;
-    QRect m_lastGeometry; // without the frame; null until first closed
+    QString m_folder;       ///< where it opens next; empty for where Qt's dialog starts
+    QString m_fileName;     ///< the name it offers, without a folder
+    QRect m_lastGeometry;   ///< without the frame; null until first closed
+    QByteArray m_lastState; ///< Qt's QFileDialog::saveState(); empty until first closed
 };

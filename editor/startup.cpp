@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QSettings>
 #include <QTranslator>
 
 #include <cstdio>
@@ -40,6 +41,15 @@ void prepareApplication(QApplication &app)
     // ones too) find the menu entry and icon that belong to the windows.
     QApplication::setWindowIcon(applicationIcon());
     QGuiApplication::setDesktopFileName(kDesktopEntryId);
+
+    // Qt's file dialog reads its history, side bar and columns from the
+    // "QtProject" settings as it is built and writes them back as it is
+    // destroyed. The editor reads no configuration and keeps nothing between
+    // runs: Qt's settings files are put where no file can be, in a "folder"
+    // that is the null device, so that nothing is read and nothing written.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
 
     // The program speaks Japanese whatever the desktop's language, so the
     // toolkit's own dialogs should as well: their texts, and the sizes,

@@ -20,5 +20,6 @@ QIcon applicationIcon();
 QPixmap pixmapOf(const pictures::PicturePixels &picture);
 
 /// Settings every run of the editor shares, tests included: the title, the
-/// font and the toolkit's own Japanese texts for dialogs and buttons.
+/// font, the toolkit's own Japanese texts for dialogs and buttons, and no
+/// settings file of the toolkit's read or written.
 void prepareApplication(QApplication &app);

@@ -13,12 +13,12 @@ bool showsKeyboardFocus(bool gained, Qt::FocusReason reason, bool shown)
 {
     switch (reason) {
     case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason: return gained;
-    // The window going to the background or a menu opening takes the focus
-    // away for a while; it comes back as it was.
-    case Qt::ActiveWindowFocusReason:
-    case Qt::PopupFocusReason: return shown;
-    default: return false;
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason: return gained;
+    case Qt::MouseFocusReason: return false;
+    // A menu, the menu bar, a dialog or another window takes the focus
+    // away for a while and hands it back: it comes back as it was.
+    default: return shown;
     }
 }
 

@@ -37,9 +37,10 @@ private:
 };
 
 /// Whether a widget that just gained or lost focus for `reason` should show
-/// it: only focus that came from the keyboard is shown, and it stays shown
-/// while the window is inactive or a menu is open. `shown` is what the
-/// widget showed until now.
+/// it, given that it showed `shown` until now. Focus that the keyboard moves
+/// (Tab, Shift+Tab, a shortcut) is shown, focus a click moves is not, and
+/// focus that a menu, the menu bar, a dialog or another window takes away
+/// and hands back stays as it was.
 bool showsKeyboardFocus(bool gained, Qt::FocusReason reason, bool shown);
 
 } // namespace platform

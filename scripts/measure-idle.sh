@@ -79,7 +79,9 @@ expectTick() {
 activeIs "$win" || { echo "FAIL: the editor's window is not the active one" >&2; exit 1; }
 pickChip 9
 before=$(mapHash); clickCell 5 5; expectTick "$before" "before measuring"
-# Let the click's own events and the repaint settle; the pointer stays put.
+# Off the map, as a hand moves on: a cell under the pointer shows its tool
+# tip for a while. Then the click's own events and the repaint settle.
+xdotool mousemove 1200 1000
 sleep 1
 measure "$epid" "editor, window active, nothing changing"
 activeIs "$win" || { echo "FAIL: the editor's window lost the focus while measuring" >&2; exit 1; }
@@ -97,6 +99,9 @@ done
 xdotool "${chain[@]}" & clicker=$!
 measure "$epid" "editor, window active, a chip placed every 100 ms"
 wait "$clicker"; clicker=""
+# Off the map before the cells are read: the last cell's tool tip would
+# cover the cells below it.
+xdotool mousemove 1200 1000
 sleep 0.2
 chip9=$(cellHash 5 5)
 for i in 0 $((placed / 2)) $((placed - 1)); do

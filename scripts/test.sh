@@ -9,6 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
 "$root/scripts/deps.sh"
 
+# The one formatting pass over the tree; the suites' packaging_format_check
+# tries the check itself on small folders.
 echo "== formatting"
 "$root/scripts/check-format.sh"
 

@@ -93,8 +93,11 @@ QVariant StageDocument::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole: return isChipCode(code) ? chipName(code) : QString();
-    case Qt::AccessibleDescriptionRole:
-        return QStringLiteral("%1行 %2列").arg(index.row() + 1).arg(index.column() + 1);
+    case Qt::AccessibleDescriptionRole: return cellPlace(index.column(), index.row());
+    case Qt::ToolTipRole:
+        if (!isChipCode(code))
+            return cellPlace(index.column(), index.row());
+        return QStringLiteral("%1 %2").arg(chipName(code), cellPlace(index.column(), index.row()));
     case ChipCodeRole: return code;
     default: return {};
     }
@@ -110,6 +113,11 @@ QVariant StageDocument::headerData(int, Qt::Orientation, int) const
 Qt::ItemFlags StageDocument::flags(const QModelIndex &index) const
 {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+}
+
+QString cellPlace(int column, int row)
+{
+    return QStringLiteral("%1行 %2列").arg(row + 1).arg(column + 1);
 }
 
 } // namespace stage

@@ -69,8 +69,9 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     /// Display and accessible text: the chip's name (empty for a code that
-    /// names no chip); accessible description: the cell's row and column,
-    /// counted from 1; ChipCodeRole: the code.
+    /// names no chip); accessible description: the cell's place (see
+    /// cellPlace()); tool tip: the name and the place, "灯油 4行 6列";
+    /// ChipCodeRole: the code.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     /// None: a cell's description says where it is.
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
@@ -87,5 +88,9 @@ private:
     std::int32_t m_selectedChip = 0;
     QString m_fileName;
 };
+
+/// Where a cell is, in the words the program says it: "4行 6列" for column
+/// 5, row 3, row first, both counted from 1.
+QString cellPlace(int column, int row);
 
 } // namespace stage

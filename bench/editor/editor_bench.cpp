@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // What a change of the map costs until it is in the window's backing store,
 // ready for the screen: a placed chip (one cell repainted) and a new stage
-// (the whole map). Both run offscreen, in one shown main window.
+// (the whole map); and what opening and cancelling the open dialog costs.
+// All run offscreen, in one shown main window.
 #include "editor/mainwindow.h"
 #include "editor/startup.h"
 #include "tests/editor/mainwindowparts.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +55,23 @@ void BM_NewStageShown(benchmark::State &state)
     }
 }
 BENCHMARK(BM_NewStageShown);
+
+/// 開く(O) chosen and its dialog cancelled as soon as it shows: the dialog
+/// is built for each opening and destroyed as it closes.
+void BM_OpenDialogShownAndCancelled(benchmark::State &state)
+{
+    MainWindow &w = window();
+    QAction *open = windowparts::action(w, "openStageAction");
+    QApplication::processEvents();
+    for (auto _ : state) {
+        QTimer::singleShot(0, &w, [] {
+            if (QWidget *dialog = QApplication::activeModalWidget())
+                dialog->close();
+        });
+        open->trigger();
+    }
+}
+BENCHMARK(BM_OpenDialogShownAndCancelled)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

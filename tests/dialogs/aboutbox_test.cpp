@@ -24,6 +24,11 @@
 
 namespace {
 
+// The maker's notice and addresses, as the box shows them.
+const QString kNotice = QStringLiteral("(C) Kamayuki Softworks");
+const QString kWebAddress = QStringLiteral("http://kamayuki.test/");
+const QString kMailAddress = QStringLiteral("mailto:info@kamayuki.test");
+
 struct ControlRow {
     std::string name;
     const char *parent;
@@ -116,9 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlRow{"Label1", "Panel1", {32, 112, 89, 12}, QStringLiteral("The ペルモア")},
                       ControlRow{"Label2", "Panel1", {40, 128, 74, 12}, QStringLiteral("Varnholt")},
                       ControlRow{"Version", "Panel1", {8, 144, 57, 12}, QStringLiteral("Version 3.0")},
-                      ControlRow{"Copyright", "Panel1", {8, 160, 147, 12}, AboutBox::notice()},
-                      ControlRow{"URLLabel1", "Panel1", {8, 176, 155, 12}, AboutBox::webAddress()},
-                      ControlRow{"URLLabel2", "Panel1", {8, 192, 159, 12}, AboutBox::mailAddress()},
+                      ControlRow{"Copyright", "Panel1", {8, 160, 147, 12}, kNotice},
+                      ControlRow{"URLLabel1", "Panel1", {8, 176, 155, 12}, kWebAddress},
+                      ControlRow{"URLLabel2", "Panel1", {8, 192, 159, 12}, kMailAddress},
                       ControlRow{"OKButton", "AboutBox", {55, 220, 75, 25}, QStringLiteral("OK")}),
     [](const ::testing::TestParamInfo<ControlRow> &info) { return info.param.name; });
 
@@ -145,8 +150,6 @@ TEST(AboutBox, WindowSettings)
         EXPECT_TRUE(link->hotTrack());
         EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
     }
-    EXPECT_TRUE(QUrl(AboutBox::webAddress()).isValid());
-    EXPECT_EQ(QUrl(AboutBox::mailAddress()).scheme(), QStringLiteral("mailto"));
 
     auto *ok = box.findChild<QPushButton *>(QStringLiteral("OKButton"));
     ASSERT_NE(ok, nullptr);
@@ -266,14 +269,18 @@ TEST(AboutBox, LinkThatCannotOpenLeavesTheBoxAsItIs)
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(mail, &press);
         pressedColour = mail->textColor();
-        QTest::qWait(50); // room for any error box to appear
+        // An error box the press set going, from a posted call or a timer
+        // due at once, comes before a timer the test starts after it.
+        bool settled = false;
+        QTimer::singleShot(0, &box, [&settled] { settled = true; });
+        EXPECT_TRUE(QTest::qWaitFor([&settled] { return settled; }));
         stillOpen = box.isVisible();
         modal = QApplication::activeModalWidget();
         QTest::mouseClick(box.findChild<QPushButton *>(QStringLiteral("OKButton")), Qt::LeftButton);
     });
     EXPECT_EQ(box.exec(), QDialog::Accepted);
     ASSERT_EQ(recorder.opened.size(), 1u);
-    EXPECT_EQ(recorder.opened[0], QUrl(AboutBox::mailAddress()));
+    EXPECT_EQ(recorder.opened[0], QUrl(kMailAddress));
     EXPECT_EQ(pressedColour, QColor(255, 0, 0));
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(modal, &box) << "something else came up over the box";
@@ -291,7 +298,7 @@ TEST(AboutBox, BothLinksOpenThroughTheBoxsOpener)
             QCoreApplication::sendEvent(link, &press);
         }
     };
-    const std::vector<QUrl> both{QUrl(AboutBox::webAddress()), QUrl(AboutBox::mailAddress())};
+    const std::vector<QUrl> both{QUrl(kWebAddress), QUrl(kMailAddress)};
     DesktopStandIn &desktop = DesktopStandIn::instance();
     desktop.opened.clear();
 
@@ -392,8 +399,8 @@ TEST(AboutBox, TabReachesTheLinksFromOKAndTheirKeysOpenThem)
         EXPECT_EQ(box.exec(), QDialog::Accepted);
         EXPECT_EQ(focused, (std::vector<QWidget *>{ok, web, mail, ok}));
     }
-    const QUrl webUrl(AboutBox::webAddress());
-    const QUrl mailUrl(AboutBox::mailAddress());
+    const QUrl webUrl(kWebAddress);
+    const QUrl mailUrl(kMailAddress);
     EXPECT_EQ(recorder.opened,
               (std::vector<QUrl>{webUrl, webUrl, webUrl, mailUrl, webUrl, webUrl, webUrl, mailUrl}));
 }

@@ -429,14 +429,25 @@ TEST_P(LinkLabelRepaint, OnlyWhenTheValueChanges)
     auto *label = new LinkLabel(kAddress, &window);
     label->setGeometry(kLabelRect);
     PaintCounter paints(label);
+    // A widget the test repaints, clear of the label: the window paints it
+    // in the same pass as whatever else has asked to be painted by then, so
+    // once it has painted, a repaint the label asked for has come too.
+    auto *marker = new QWidget(&window);
+    marker->setGeometry(150, 70, 10, 10);
+    PaintCounter markerPaints(marker);
+    const auto paintsSettled = [&] {
+        markerPaints.count = 0;
+        marker->update();
+        return waitFor([&] { return markerPaints.count > 0; });
+    };
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(waitFor([&] { return paints.count > 0; })) << "the label never painted";
-    QTest::qWait(50);
+    ASSERT_TRUE(paintsSettled());
 
     paints.count = 0;
     ASSERT_TRUE(label->setProperty(c.property, c.same));
-    QTest::qWait(100);
+    ASSERT_TRUE(paintsSettled()) << "the marker never painted";
     EXPECT_EQ(paints.count, 0) << "same value repainted";
     EXPECT_EQ(label->property(c.property), c.same);
 

@@ -59,7 +59,8 @@ class AtspiTree:
 
     def nodes(self, root):
         """The nodes under `root` that are on the screen, depth first in
-        the order shown; hidden windows and closed menus are left out."""
+        the order shown; hidden windows and closed menus are left out, and
+        so are a table's cells (AtspiParts.table_cell() reads them)."""
         found = []
         pending = [(root, 0)]
         while pending:
@@ -69,6 +70,8 @@ class AtspiTree:
                 if not node.showing:
                     continue
                 found.append(node)
+                if node.role == "table":
+                    continue
                 children = self._children(ref)
             except dbus.DBusException:
                 continue  # the widget was destroyed while being read
@@ -155,14 +158,23 @@ class AtspiParts(AtspiTree):
     def table_cell(self, table, row, column):
         return self.part(tuple(self._object(table).GetAccessibleAt(row, column, dbus_interface=TABLE)))
 
-    def focused(self, root):
-        """(role, name) of the focused object under `root`; for a table, its
-        focused cell's (role, name, row, column), or None."""
+    def focused(self, root, cell=None):
+        """(role, name) of the focused object under `root`, or None; for a
+        table, its focused cell's (role, name, row, column), or the table's
+        (role, name) when no cell has the focus.
+
+        `cell`, a table's (row, column), is the one cell asked for: the
+        answer names it when it has the focus, and the table when it has
+        not. Without it, the table is read cell by cell, a few thousand
+        calls for the map."""
         for part in self.parts(root):
             if STATE_FOCUSED not in part.states:
                 continue
             if part.role != "table":
                 return part.role, part.name
+            if cell is not None:
+                found = self.table_cell(part.ref, *cell)
+                return (found.role, found.name, *cell) if STATE_FOCUSED in found.states else (part.role, part.name)
             rows, columns = self.table_size(part.ref)
             for row in range(rows):
                 for column in range(columns):
@@ -248,3 +260,35 @@ class AtspiEvents:
                 value = int(number.group(1)) if number else None
             found.append((match.group(1), match.group(2), detail, value))
         return found
+
+
+def tool_tips(tree, app):
+    """The names of the tool tips that application `app` shows: each is a
+    top-level window of its own, beside the program's other windows."""
+    found = []
+    for ref in tree._children(app):
+        try:
+            node = tree._read(ref, 1)
+        except dbus.DBusException:
+            continue  # a tool tip that has just gone
+        if node.showing and node.role == "tool tip":
+            found.append(node.name)
+    return found
+
+
+COMPONENT = "org.a11y.atspi.Component"
+SCREEN_COORDINATES = 0
+
+
+def screen_extents(parts, root, role, name):
+    """(x, y, width, height) on the screen of the first showing object under
+    `root` with `role` and `name`, read through AtspiParts `parts`; None
+    while there is none."""
+    for part in parts.parts(root):
+        if part.role == role and part.name == name:
+            try:
+                extents = parts._object(part.ref).GetExtents(SCREEN_COORDINATES, dbus_interface=COMPONENT)
+            except dbus.DBusException:
+                return None  # gone while being read
+            return tuple(int(v) for v in extents)
+    return None

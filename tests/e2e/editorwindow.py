@@ -14,6 +14,7 @@ from xdisplay import XDisplay, wait_until
 TITLE = "The ペルモアVarnholt ver.3.0"
 CLIENT_WIDTH, CLIENT_HEIGHT = 640, 460
 CELL = 20
+MAP_PIXELS = 22 * CELL
 
 # Where the palette sits in the client area: the side panel at (441, 0), its box
 # at (1, 1) inside it, the pictures at (24 + 32k, 24) and (24 + 32(k - 5), 64)
@@ -120,12 +121,28 @@ class EditorWindow:
         self.click_client(PALETTE_ORIGIN[0] + left + 10, PALETTE_ORIGIN[1] + top + 10)
 
     def click_cell(self, column, row):
+        """A click on a map cell; then the pointer goes off the window, as
+        a hand moves on, so that the cell's tool tip does not cover the map."""
         self.click_client(column * CELL + CELL // 2, row * CELL + CELL // 2)
+        self.point_away()
+
+    def point_away(self):
+        """Moves the pointer off the window, to the screen's far corner."""
+        width, height = self._x.screen_size()
+        self._x.move_pointer(width - 1, height - 1)
+
+    def client_rgb(self, x, y, width, height):
+        """The pixels the screen shows for a rectangle of the client area."""
+        left, top, _, _ = self._x.client_geometry(self.window)
+        return self._x.grab_rgb(left + x, top + self.menu_height + y, width, height)
 
     def cell_rgb(self, column, row):
         """The pixels the screen shows for one map cell."""
-        x, y, _, _ = self._x.client_geometry(self.window)
-        return self._x.grab_rgb(x + column * CELL, y + self.menu_height + row * CELL, CELL, CELL)
+        return self.client_rgb(column * CELL, row * CELL, CELL, CELL)
+
+    def map_rgb(self):
+        """The pixels the screen shows for the whole map."""
+        return self.client_rgb(0, 0, MAP_PIXELS, MAP_PIXELS)
 
     # The menu, driven by its access keys.
 
@@ -206,6 +223,19 @@ def read_file(path):
             return f.read()
     except FileNotFoundError:
         return None
+
+
+def sheet_patterns(tile_sheet):
+    """The ten patterns of the tile sheet as RGB bytes: what a cell holding
+    each chip must show."""
+    sheet = subprocess.run(["convert", tile_sheet, "-depth", "8", "rgb:-"],
+                           check=True, capture_output=True, timeout=30).stdout
+    width = len(sheet) // (3 * CELL)
+    patterns = []
+    for code in range(10):
+        rows = (sheet[3 * (y * width + code * CELL):3 * (y * width + (code + 1) * CELL)] for y in range(CELL))
+        patterns.append(b"".join(rows))
+    return patterns
 
 
 def require_session():

@@ -12,10 +12,11 @@ import os
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
-from atspitree import AtspiTree
-from editorwindow import CELL, TITLE, EditorWindow, read_file, run_tests
+from atspitree import AtspiParts, AtspiTree, screen_extents
+from editorwindow import CELL, TITLE, EditorWindow, read_file, run_tests, sheet_patterns
 from xdisplay import XDisplay, wait_until, wait_until_or_none
 
 EXIT_TIMEOUT = 20
@@ -29,7 +30,7 @@ NO_FOCUS_FOR_NEW_WINDOWS = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 SIZE = 22
-SNOWMAN, ICE, KEROSENE, PILLAR = 4, 3, 5, 9
+GO, SNOWMAN, ICE, KEROSENE, PILLAR = 0, 4, 3, 5, 9
 
 
 def stage_file(changes):
@@ -64,6 +65,13 @@ def started_with(make_arguments, activate=True):
 
 
 
+def double_click_at(x, y):
+    """Two presses at (x, y) on the screen 90 ms apart, well within any
+    double-click time, as a person double-clicks."""
+    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "90", "1"],
+                   check=True, timeout=20)
+
+
 def files_under(directory):
     return sorted(os.path.relpath(os.path.join(d, f), directory)
                   for d, _, names in os.walk(directory) for f in names)
@@ -77,20 +85,7 @@ class EditorWindowTest(unittest.TestCase):
     def setUpClass(cls):
         if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
             raise RuntimeError("needs an X server and a session bus: run through scripts/with-xserver.sh")
-        cls.patterns = cls._sheet_patterns()
-
-    @classmethod
-    def _sheet_patterns(cls):
-        """The ten patterns of the tile sheet as RGB bytes: what a cell
-        holding each chip must show."""
-        sheet = subprocess.run(["convert", cls.tile_sheet, "-depth", "8", "rgb:-"],
-                               check=True, capture_output=True, timeout=30).stdout
-        width = len(sheet) // (3 * CELL)
-        patterns = []
-        for code in range(10):
-            rows = (sheet[3 * (y * width + code * CELL):3 * (y * width + (code + 1) * CELL)] for y in range(CELL))
-            patterns.append(b"".join(rows))
-        return patterns
+        cls.patterns = sheet_patterns(cls.tile_sheet)
 
     def setUp(self):
         work = tempfile.TemporaryDirectory(prefix="varnhlot3-e2e-")
@@ -106,7 +101,8 @@ class EditorWindowTest(unittest.TestCase):
         method = getattr(self, self._testMethodName)
         make_arguments = getattr(method, "make_arguments", lambda test: [])
         activate = getattr(method, "activate", True) and not background
-        self.editor = EditorWindow(self.binary, self.x, AtspiTree(), self.cwd, self.home,
+        self.atspi = AtspiParts()
+        self.editor = EditorWindow(self.binary, self.x, self.atspi, self.cwd, self.home,
                                    os.path.join(work.name, "editor.log"), activate=activate,
                                    arguments=make_arguments(self))
         self.addCleanup(self._stop_editor)
@@ -185,6 +181,30 @@ class EditorWindowTest(unittest.TestCase):
 
     def path_field(self):
         return [n.text for n in self.main_window_nodes() if n.role == "text"]
+
+    def double_click_on(self, role, name):
+        """Double-clicks, as a person does, in the middle of the object with
+        `role` and `name`, which must lie over the map; returns the cell
+        under the pointer."""
+        app = self.editor.wait(lambda: self.atspi.application(self.editor.process.pid), "the accessibility tree")
+        x, y, width, height = self.editor.wait(lambda: screen_extents(self.atspi, app, role, name),
+                                               f"the {role} {name!r} on the screen")
+        x, y = x + width // 2, y + height // 2
+        left, top, _, _ = self.x.client_geometry(self.editor.window)
+        column, row = (x - left) // CELL, (y - top - self.editor.menu_height) // CELL
+        self.assertTrue(0 <= column < SIZE and 0 <= row < SIZE, f"the {role} {name!r} is not over the map")
+        double_click_at(x, y)
+        return column, row
+
+    def double_click_on_cell(self, column, row):
+        left, top, _, _ = self.x.client_geometry(self.editor.window)
+        double_click_at(left + column * CELL + CELL // 2, top + self.editor.menu_height + row * CELL + CELL // 2)
+
+    def check_default_stage_shown(self, what):
+        for row in range(SIZE):
+            codes = self.editor.wait(lambda: self.shown_row(row, SIZE), f"row {row} to be painted")
+            expected = [SNOWMAN if column in (0, SIZE - 1) or row in (0, SIZE - 1) else ICE for column in range(SIZE)]
+            self.assertEqual(codes, expected, f"row {row} {what}")
 
     # The tests.
 
@@ -301,6 +321,40 @@ class EditorWindowTest(unittest.TestCase):
         row = self.editor.wait(lambda: self.shown_row(0, SIZE), "the map to be painted again after the box")
         self.assertEqual(row, [SNOWMAN] * SIZE)
         self.assertEqual(self.path_field(), [""])
+
+    def test_double_click_on_new_places_nothing_under_the_menu(self):
+        self.editor.pick_chip(PILLAR)
+        self.editor.click_cell(3, 3)
+        self.wait_shows(3, 3, PILLAR)
+        self.editor.shortcut("alt", "f")
+        self.editor.wait(self.editor.popup, "the File menu to open")
+        column, row = self.double_click_on("menu item", "新規作成(N)")
+        self.wait_shows(3, 3, ICE)  # the new stage
+        self.editor.wait(lambda: not self.editor.popup(), "the File menu to close")
+        # The second press came after the menu closed; its release soon after.
+        time.sleep(0.5)
+        self.check_default_stage_shown(f"after a double click on 新規作成(N) over cell ({column}, {row})")
+
+        # Both presses on the map: the chip New picked lands there.
+        self.double_click_on_cell(5, 5)
+        self.wait_shows(5, 5, GO)
+
+    def test_double_click_on_an_error_box_button_places_nothing_under_it(self):
+        broken = os.path.join(self.data, "broken.st2")
+        with open(broken, "wb") as f:
+            f.write(b"12x" + stage_file({})[3:])
+        self.editor.pick_chip(PILLAR)
+        self.editor.file_command("o")
+        self.editor.enter_file_name(self.editor.wait_for_dialog(), broken)
+        box = self.editor.wait_for_dialog()
+        self.assertEqual(box.title, "Varnhlot3")
+        column, row = self.double_click_on("push button", "OK")
+        self.editor.wait_gone(box)
+        time.sleep(0.5)
+        self.check_default_stage_shown(f"after a double click on the box's OK over cell ({column}, {row})")
+        # The next click places as ever.
+        self.editor.click_cell(7, 7)
+        self.wait_shows(7, 7, PILLAR)
 
     def test_exit_ends_the_program_at_once_without_writing(self):
         self.editor.pick_chip(PILLAR)

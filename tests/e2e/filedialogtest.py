@@ -9,16 +9,77 @@ Runs on the X server and session bus that scripts/with-xserver.sh provides:
 
 import os
 import subprocess
+import threading
+import time
 import unittest
+
+import dbus
 
 from atspitree import AtspiTree
 from editorwindow import TITLE, require_session, run_tests, scratch_folders, start_editor
+from editorwindowtest import files_under, stage_file
+from processload import Load
 
 KEROSENE, PILLAR = 5, 9
 LABELS = {KEROSENE: "灯油", PILLAR: "コンクリート柱"}
 
 # The digits of a valid stage: ice everywhere, then the best-score digit.
 STAGE = ("3" * 484 + "0\r\n").encode("ascii")
+
+
+# How long the editor is watched once a dialog has closed, and how much it
+# may do meanwhile: nothing but what a stray event from the X server or the
+# window manager costs. A dialog still watching a busy folder wakes the main
+# thread dozens of times a second and keeps a core busy.
+IDLE_SECONDS = 3
+IDLE_WAKEUPS = 2
+IDLE_CPU_MS = 15
+
+
+class ChurnedFolder:
+    """A folder holding still.st2, whose other names come and go, as in a
+    download folder, from start() to stop(): a thread keeps adding one file
+    and removing another."""
+
+    def __init__(self, path):
+        self.path = path
+        os.mkdir(path)
+        with open(os.path.join(path, "still.st2"), "wb") as f:
+            f.write(STAGE)
+        self._stop = threading.Event()
+        self._thread = threading.Thread(target=self._churn, daemon=True)
+
+    def start(self):
+        self._thread.start()
+
+    def _churn(self):
+        i = 0
+        while not self._stop.is_set():
+            with open(os.path.join(self.path, f"part{i % 40}.st2"), "wb") as f:
+                f.write(STAGE)
+            try:
+                os.unlink(os.path.join(self.path, f"part{(i + 20) % 40}.st2"))
+            except FileNotFoundError:
+                pass
+            i += 1
+            time.sleep(0.002)
+
+    def stop(self):
+        """Stops the churn and leaves the folder empty."""
+        self._stop.set()
+        if self._thread.ident is not None:
+            self._thread.join()
+        for name in os.listdir(self.path):
+            os.unlink(os.path.join(self.path, name))
+
+
+def with_qt_settings(make_settings):
+    """Marks a test that starts the editor with Qt's own settings file in its
+    configuration folder, holding what make_settings(test) returns."""
+    def mark(test):
+        test.qt_settings = make_settings
+        return test
+    return mark
 
 
 class FileDialogTest(unittest.TestCase):
@@ -30,13 +91,21 @@ class FileDialogTest(unittest.TestCase):
         require_session()
 
     def setUp(self):
-        work, self.data, cwd, home = scratch_folders(self)
+        work, self.data, cwd, self.home = scratch_folders(self)
         # Names that share a beginning, so that the name box's completer
         # has a list to offer while one of them is typed.
         for name in ("stage-one.st2", "stage-two.st2"):
             with open(os.path.join(self.data, name), "wb") as f:
                 f.write(STAGE)
-        self.editor = start_editor(self, AtspiTree(), work, cwd, home)
+        self.cwd = cwd
+        make_settings = getattr(getattr(self, self._testMethodName), "qt_settings", None)
+        if make_settings:
+            self.qt_settings = make_settings(self)
+            os.makedirs(os.path.join(self.home, ".config"))
+            with open(os.path.join(self.home, ".config", "QtProject.conf"), "w", encoding="utf-8") as f:
+                f.write(self.qt_settings)
+        self.atspi = AtspiTree()
+        self.editor = start_editor(self, self.atspi, work, cwd, self.home)
 
     def selected_chip_label(self):
         nodes = self.editor.accessible_nodes()
@@ -103,7 +172,7 @@ class FileDialogTest(unittest.TestCase):
         path = self.check_nothing_left_after("a", "名前を付けて保存", "stage-two.st2", PILLAR, KEROSENE)
         # The default stage, saved over the typed file.
         with open(path, "rb") as f:
-            self.assertNotEqual(f.read(), STAGE)
+            self.assertEqual(f.read(), stage_file({}))
 
     def check_opens_at_the_same_place(self, access_key, title):
         places = []
@@ -130,6 +199,90 @@ class FileDialogTest(unittest.TestCase):
 
     def test_save_as_dialog_opens_at_the_same_place(self):
         self.check_opens_at_the_same_place("a", "名前を付けて保存")
+
+    def listed_files(self):
+        """(role, name) of each file the open dialog's list shows: "tree item"
+        in its detail view, "list item" in its list view; None while the list
+        changes under the reading."""
+        try:
+            nodes = self.editor.accessible_nodes()
+        except dbus.exceptions.DBusException:
+            return None
+        return {(n.role, n.name) for n in nodes if n.role in ("tree item", "list item") and n.name.endswith(".st2")}
+
+    def listed_names(self):
+        files = self.listed_files()
+        return None if files is None else {name for _, name in files}
+
+    def go_into(self, dialog, folder, shown):
+        """Types `folder` into the dialog's name box and presses Enter, which
+        takes the dialog there, and waits until its list shows `shown`."""
+        self.x.activate(dialog.id)
+        self.x.key("ctrl+a")
+        self.x.type(folder + "/")
+        self.x.key("Return")
+        self.editor.wait(lambda: shown in (self.listed_names() or ()), f"the dialog to list {shown} in {folder}")
+
+    def check_idle(self, what):
+        load = Load(self.editor.process.pid, IDLE_SECONDS)
+        print(f"{what}: {load}")
+        self.assertLessEqual(load.wakeups, IDLE_WAKEUPS, f"{what}: {load}")
+        self.assertLessEqual(load.cpu_ms, IDLE_CPU_MS, f"{what}: {load}")
+
+    def check_costs_nothing_once_closed(self, access_key, title, picked):
+        """Takes the dialog into a folder whose names keep changing and
+        cancels it: the editor is idle again and its next click picks a chip.
+        Opened again, the dialog lists that folder as it is now. After the
+        program has ended, nothing of it is left in its home and its
+        configuration, cache and data folders there."""
+        busy = ChurnedFolder(os.path.join(self.data, "busy"))
+        self.addCleanup(busy.stop)
+        dialog = self.open_dialog(access_key, title)
+        self.go_into(dialog, busy.path, "still.st2")
+        busy.start()
+        time.sleep(1)  # long enough for the dialog to see names come and go
+        self.editor.cancel_dialog(dialog)
+        self.editor.pick_chip(picked)
+        self.wait_label(picked, f"one click to pick chip {picked} after {title}")
+        time.sleep(1)  # the click's own events and repaints
+        self.check_idle(f"after {title} visited a busy folder")
+
+        # The folder changes while no dialog is open.
+        busy.stop()
+        with open(os.path.join(busy.path, "fresh.st2"), "wb") as f:
+            f.write(STAGE)
+        dialog = self.open_dialog(access_key, title)
+        self.editor.wait(lambda: self.listed_names() == {"fresh.st2"}, "the dialog to list the folder as it is now")
+        self.editor.cancel_dialog(dialog)
+
+        self.editor.file_command("x")
+        self.assertEqual(self.editor.process.wait(timeout=30), 0)
+        self.assertEqual(files_under(self.home), [], "the program left files in its home")
+
+    def test_open_dialog_costs_nothing_once_closed_and_writes_no_settings(self):
+        self.check_costs_nothing_once_closed("o", "開く", KEROSENE)
+
+    def test_save_as_dialog_costs_nothing_once_closed_and_writes_no_settings(self):
+        self.check_costs_nothing_once_closed("a", "名前を付けて保存", PILLAR)
+
+    @with_qt_settings(lambda test: "[FileDialog]\n"
+                      f"lastVisited=file://{test.data}\n"
+                      f"history=file://{test.data}\n"
+                      "viewMode=List\n")
+    def test_dialog_takes_nothing_from_settings_left_by_other_programs(self):
+        # The folder Qt's settings name holds stage-one.st2 and stage-two.st2.
+        with open(os.path.join(self.cwd, "here.st2"), "wb") as f:
+            f.write(STAGE)
+        dialog = self.open_dialog("o", "開く")
+        # In its detail view, as ever, and in the current folder.
+        self.assertEqual(self.editor.wait(self.listed_files, "the dialog to list a folder"),
+                         {("tree item", "here.st2")})
+        self.editor.cancel_dialog(dialog)
+        self.editor.file_command("x")
+        self.assertEqual(self.editor.process.wait(timeout=30), 0)
+        with open(os.path.join(self.home, ".config", "QtProject.conf"), encoding="utf-8") as f:
+            self.assertEqual(f.read(), self.qt_settings, "Qt's settings were written")
+        self.assertEqual(files_under(self.home), [".config/QtProject.conf"])
 
 
 if __name__ == "__main__":

@@ -10,7 +10,6 @@ Runs on the X server and session bus that scripts/with-xserver.sh provides:
 
 import os
 import subprocess
-import time
 import unittest
 
 import dbus
@@ -61,16 +60,27 @@ class KeyboardTest(unittest.TestCase):
     def cell_name(self, column, row):
         return self.atspi.table_cell(self.map_table().ref, row, column).name
 
-    def focused(self):
-        return self.atspi.focused(self.app)
+    def focused(self, cell=None):
+        """What has the focus, as AtspiParts.focused() says; `cell`, a map
+        cell's (row, column), is the one it asks the map for."""
+        return self.atspi.focused(self.app, cell)
+
+    def wait_focused(self, focused, what):
+        """Waits until the focused object is `focused`: ("radio button",
+        name), or ("cell", name, row, column) for a map cell."""
+        # Only the cell expected is asked for: reading the whole map takes
+        # seconds. Any cell will do when the map should not have the focus.
+        cell = focused[2:] if focused[0] == "cell" else (0, 0)
+        try:
+            self.editor.wait(lambda: self.focused(cell) == focused, what)
+        except AssertionError as error:
+            raise AssertionError(f"{error} (it is {self.focused()})") from None
 
     def press(self, keys, focused):
         """Presses `keys` (xdotool names, one after another) and waits until
-        the focused object is `focused`: ("radio button", name), or ("cell",
-        name, row, column) for a map cell."""
+        the focused object is `focused`, as wait_focused() takes it."""
         self.x.key(*keys.split())
-        self.editor.wait(lambda: self.focused() == focused,
-                         f"{focused} to have the focus after {keys!r} (it is {self.focused()})")
+        self.wait_focused(focused, f"{focused} to have the focus after {keys!r}")
 
     def selected_label(self):
         return [p.name for p in self.atspi.parts(self.app)
@@ -144,7 +154,7 @@ class KeyboardTest(unittest.TestCase):
         self.assertNotIn(STATE_EDITABLE, field.states)
 
         # The focused object follows each key.
-        self.assertEqual(self.focused(), ("cell", CHIPS[SNOWMAN], 0, 0))
+        self.assertEqual(self.focused((0, 0)), ("cell", CHIPS[SNOWMAN], 0, 0))
         self.press("Down", ("cell", CHIPS[SNOWMAN], 1, 0))
         self.press("Right", ("cell", CHIPS[ICE], 1, 1))
         self.press("End", ("cell", CHIPS[SNOWMAN], 1, 21))
@@ -194,7 +204,7 @@ class KeyboardTest(unittest.TestCase):
         # A new stage: the cell under the cursor is read again, with its new chip.
         since = len(events.signals())
         self.editor.file_command("n")
-        self.editor.wait(lambda: self.focused() == ("cell", CHIPS[ICE], 1, 1), f"the cell to read 氷チップ again ({self.focused()})")
+        self.wait_focused(("cell", CHIPS[ICE], 1, 1), "the cell to read 氷チップ again")
         fresh = self.atspi.table_cell(self.map_table().ref, 1, 1).ref[1]
         told((fresh, "Focus", ""), since)
 
@@ -214,20 +224,35 @@ class KeyboardTest(unittest.TestCase):
             except dbus.DBusException:
                 return "gone", ""  # a cell of the stage before a new one
 
+        def signals():
+            return events.signals_with_values()
+
+        def first(since, what, matches):
+            """The index of the first signal from `since` on that matches."""
+            return self.editor.wait(
+                lambda: next((i for i, signal in enumerate(signals()[since:], since) if matches(*signal)), None),
+                what)
+
+        def notification(path, member, detail, value):
+            return ((member, detail, value) == ("StateChanged", "showing", 1)
+                    and role_and_name(path)[0] == "notification")
+
+        start = len(signals())
+        spoken = 0
+
         def said(act, message):
             """Does `act` and waits until a notification named `message` has
-            appeared, once; returns the signals since."""
-            since = len(events.signals_with_values())
+            appeared; returns the index of its signal. Every act said before
+            has been said once by then: their messages come before this one."""
+            nonlocal spoken
+            since = len(signals())
             act()
-
-            def shown():
-                return [path for path, member, detail, value in events.signals_with_values()[since:]
-                        if (member, detail, value) == ("StateChanged", "showing", 1)
-                        and role_and_name(path) == ("notification", message)]
-            self.editor.wait(shown, f"{message!r} to be said")
-            time.sleep(0.5)  # time for a second one to arrive
-            self.assertEqual(len(shown()), 1, f"{message!r} said more than once")
-            return events.signals_with_values()[since:]
+            found = first(since, f"{message!r} to be said",
+                          lambda *signal: notification(*signal) and role_and_name(signal[0])[1] == message)
+            told = [signal for signal in signals()[start:found] if notification(*signal)]
+            self.assertEqual(len(told), spoken, f"a message before {message!r} was said more than once")
+            spoken += 1
+            return found
 
         def keys(names):
             return lambda: self.x.key(*names.split())
@@ -249,41 +274,46 @@ class KeyboardTest(unittest.TestCase):
         said(keys("KP_Enter"), "灯油を置きました 3行 2列")
 
         # New with the map focused: its cell under the cursor is told once
-        # that it has the focus, with its new chip.
-        since = len(events.signals_with_values())
+        # that it has the focus, with its new chip; all of it before the
+        # palette is told it has the focus after the Tab that follows.
+        since = len(signals())
         said(new_stage, "新しいステージ GO!チップを選びました")
-        self.editor.wait(lambda: self.focused() == ("cell", CHIPS[ICE], 2, 1), "the map's cell after New")
-        time.sleep(0.5)
-        signals = events.signals_with_values()[since:]
-        cells = [told for told in map_focus(signals) if told[1][0] == "cell"]
-        self.assertEqual([told for told in cells if told[0] == "Focus"], [("Focus", ("cell", CHIPS[ICE]))],
-                         f"the map's focus events after New: {map_focus(signals)}")
+        self.wait_focused(("cell", CHIPS[ICE], 2, 1), "the map's cell after New")
+        self.press("Tab", ("radio button", CHIPS[0]))
+        palette = first(since, "the palette's Focus event",
+                        lambda path, member, *_: member == "Focus" and role_and_name(path)[0] == "radio button")
+        told = map_focus(signals()[since:palette])
+        cells = [event for event in told if event[1][0] == "cell"]
+        self.assertEqual([event for event in cells if event[0] == "Focus"], [("Focus", ("cell", CHIPS[ICE]))],
+                         f"the map's focus events after New: {told}")
 
         # New with the palette focused: the map is told nothing of the focus.
-        self.press("Tab", ("radio button", CHIPS[0]))
-        since = len(events.signals_with_values())
+        # Back on the map, it and its cell are told once as they are reached,
+        # all of it before anything else is told it has the focus: the menu
+        # that the save through the menu opens next.
+        since = len(signals())
         said(new_stage, "新しいステージ GO!チップを選びました")
-        self.editor.wait(lambda: self.focused() == ("radio button", CHIPS[0]), "the palette after New")
-        time.sleep(0.5)
-        self.assertEqual(map_focus(events.signals_with_values()[since:]), [],
-                         "the map was told of a focus while the palette had it")
-        # Back on the map, its cell is told once as it is reached.
-        since = len(events.signals_with_values())
+        self.wait_focused(("radio button", CHIPS[0]), "the palette after New")
         self.press("shift+Tab", ("cell", CHIPS[ICE], 2, 1))
-        cell = ("Focus", ("cell", CHIPS[ICE]))
-        self.editor.wait(lambda: cell in map_focus(events.signals_with_values()[since:]), "the cell's Focus event")
-        time.sleep(0.5)
-        self.assertEqual(map_focus(events.signals_with_values()[since:]).count(cell), 1)
-
         # A save and an Open through the menu are said with the file's name.
         path = os.path.join(self.data, "ice3.st2")
+        saving = len(signals())
         said(lambda: self.editor.save_as(path, path), "ice3.st2 を保存しました")
+        menu = first(saving, "the menu's Focus event", lambda where, member, *_: member == "Focus"
+                     and role_and_name(where)[0] not in ("cell", "table", "gone"))
+        table = ("table", "ステージのマップ")
+        reached = [("StateChanged", table), ("Focus", table),
+                   ("StateChanged", ("cell", CHIPS[ICE])), ("Focus", ("cell", CHIPS[ICE]))]
+        self.assertEqual(sorted(map_focus(signals()[since:menu])), sorted(reached),
+                         "the map's focus events after New with the palette focused, and Shift+Tab")
 
         def open_stage():
             self.editor.file_command("o")
             self.editor.enter_file_name(self.editor.wait_for_dialog(), path)
         said(open_stage, "ice3.st2 を開きました GO!チップを選びました")
         said(lambda: self.editor.file_command("s"), "ice3.st2 を保存しました")
+        # A digit on the map, said after the save: the save was said once.
+        said(keys("0"), "GO!チップを選びました")
 
 
 if __name__ == "__main__":

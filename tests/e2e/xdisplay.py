@@ -220,6 +220,10 @@ class XDisplay:
         """A left click at (x, y) of the window's own area."""
         self._xdotool("mousemove", "--window", window_id, x, y, "click", "1")
 
+    def move_pointer(self, x, y):
+        """Moves the pointer to (x, y) of the screen."""
+        self._xdotool("mousemove", x, y)
+
     def activate(self, window_id):
         self._xdotool("windowactivate", "--sync", window_id)
 

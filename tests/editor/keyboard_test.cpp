@@ -286,14 +286,8 @@ TEST_P(ClickThenKey, GoesOnFromTheClickedCell)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, ClickThenKey,
-    ::testing::Values(ClickThenKeyRow{"Right", {110, 110}, Qt::Key_Right, {}, {6, 5}},
-                      ClickThenKeyRow{"Left", {110, 110}, Qt::Key_Left, {}, {4, 5}},
-                      ClickThenKeyRow{"Up", {110, 110}, Qt::Key_Up, {}, {5, 4}},
-                      ClickThenKeyRow{"Down", {110, 110}, Qt::Key_Down, {}, {5, 6}},
-                      ClickThenKeyRow{"Home", {110, 110}, Qt::Key_Home, {}, {0, 5}},
-                      ClickThenKeyRow{"End", {110, 110}, Qt::Key_End, {}, {21, 5}},
-                      ClickThenKeyRow{"CtrlHome", {110, 110}, Qt::Key_Home, Qt::ControlModifier, {0, 0}},
-                      ClickThenKeyRow{"CtrlEnd", {110, 110}, Qt::Key_End, Qt::ControlModifier, {21, 21}},
+    // Each key's move is CursorMoves'; these are where a click puts the cursor.
+    ::testing::Values(ClickThenKeyRow{"MiddleOfACellThenRight", {110, 110}, Qt::Key_Right, {}, {6, 5}},
                       // The release decides, on the cell's last pixel too.
                       ClickThenKeyRow{"LastPixelOfTheCellThenDown", {439.5, 19.9}, Qt::Key_Down, {}, {21, 1}},
                       ClickThenKeyRow{"TopRightCornerThenRightStays", {430, 5}, Qt::Key_Right, {}, {21, 0}},
@@ -314,6 +308,44 @@ TEST_F(Keyboard, AClickWhileThePaletteHasTheFocusLeavesTheCursorThereForLater)
     const QImage shown = shownFrame();
     EXPECT_NE(cellOf(shown, 3, 4), cellOf(stagePicture(), 3, 4)) << "no cursor drawn on the clicked cell";
     EXPECT_EQ(cellOf(shown, 0, 0), cellOf(stagePicture(), 0, 0));
+}
+
+// The menu bar takes the focus while a menu opened from the keyboard is
+// open, and hands it back with a reason of its own when the menu closes: a
+// cursor or focus frame the keyboard showed before shows again.
+TEST_F(Keyboard, TheCursorAndTheFocusFrameShowAgainAfterAMenu)
+{
+    // Alt+F, then Escape out of the menu and Escape out of the menu bar;
+    // with `item`, that item's access key instead.
+    const auto throughTheFileMenu = [](std::optional<Qt::Key> item) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        QWidget *menu = QApplication::activePopupWidget();
+        ASSERT_NE(menu, nullptr) << "Alt+F opened no menu";
+        QTest::keyClick(menu, item.value_or(Qt::Key_Escape));
+        if (!item) {
+            ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+    };
+    QTest::keyClick(map(), Qt::Key_Down);
+    const QImage withCursor = shownFrame();
+    ASSERT_NE(withCursor, stagePicture());
+    for (const std::optional<Qt::Key> item : {std::optional<Qt::Key>(), std::optional(Qt::Key_N)}) {
+        SCOPED_TRACE(item ? "New" : "Escape");
+        throughTheFileMenu(item);
+        ASSERT_EQ(QApplication::focusWidget(), map());
+        EXPECT_TRUE(map()->showsCursor());
+        EXPECT_EQ(shownFrame(), withCursor);
+    }
+
+    QTest::keyClick(map(), Qt::Key_Tab);
+    QWidget *picture = windowparts::palettePicture(*window, 0);
+    ASSERT_EQ(QApplication::focusWidget(), picture);
+    const QImage framed = picture->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_NE(framed, sheetPattern(0));
+    throughTheFileMenu(std::nullopt);
+    ASSERT_EQ(QApplication::focusWidget(), picture);
+    EXPECT_EQ(picture->grab().toImage().convertToFormat(QImage::Format_RGB32), framed);
 }
 
 // What assistive technology reads. (What it is told as things change

@@ -238,15 +238,17 @@ TEST_P(ShownWindow, ShowsTheStageAndTheSelectedChipAfterEveryChange)
     case Change::FailedOpen: window->openStageFile(broken); break;
     }
 
-    // The event loop settles: nothing more is waiting to be painted.
+    // The event loop settles: what the change posted (the repaint among
+    // it) is handled, and what that posted in turn.
+    QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    QTest::qWait(20);
     EXPECT_EQ(QApplication::activeWindow() == window.get(), row.active)
         << "the test changed the active window";
     const QImage shown = mapOnScreen();
+    const QImage expected = stagePicture();
     for (int r = 0; r < 22; ++r)
         for (int c = 0; c < 22; ++c)
-            ASSERT_EQ(cellOf(shown, c, r), cellOf(stagePicture(), c, r)) << "cell " << c << ", " << r;
+            ASSERT_EQ(cellOf(shown, c, r), cellOf(expected, c, r)) << "cell " << c << ", " << r;
     const std::int32_t selected = window->document().selectedChip();
     EXPECT_EQ(windowparts::selectedChipLabel(*window)->text(), stage::chipName(selected));
     if (row.change == Change::FailedOpen) {

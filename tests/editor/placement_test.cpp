@@ -7,12 +7,16 @@
 #include "tests/platform/mousesteps.h"
 #include "tests/stage/stagetestdata.h"
 
+#include <QTest>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -111,6 +115,68 @@ TEST_F(EditorFixture, ADoubleClickPlacesTwiceWhereEachReleaseIs)
     EXPECT_EQ(window->document().chipAt(2, 2), 6);
     EXPECT_EQ(window->document().chipAt(3, 2), 6);
 }
+
+struct PressRow {
+    std::string name;
+    // Left clicks through the window system, each at a time in ms, on the
+    // map or on another window over the same point of the screen.
+    std::vector<std::pair<bool, int>> clicks; // (on the map, time)
+    int placed;
+};
+
+void PrintTo(const PressRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class PressesInTime : public EditorFixture, public ::testing::WithParamInterface<PressRow>
+{
+};
+
+// Qt makes two quick presses a double click, whichever windows they went
+// to: one begun elsewhere places nothing, two on the map place twice.
+TEST_P(PressesInTime, PlaceUnlessTheDoubleClickBeganElsewhere)
+{
+    const PressRow &row = GetParam();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    MapView *map = windowparts::mapView(*window);
+    const QPoint onMap(45, 45); // cell (2, 2)
+    const QPoint global = map->viewport()->mapToGlobal(onMap);
+    // A box of the program's over the map, as an error box or a menu is.
+    QWidget box(window.get(), Qt::Dialog);
+    box.setGeometry(QRect(global - QPoint(30, 30), QSize(60, 60)));
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    std::vector<QPoint> asked;
+    QObject::connect(map, &MapView::placeRequested,
+                     [&asked](int column, int row) { asked.emplace_back(column, row); });
+
+    for (const auto &[onTheMap, time] : row.clicks) {
+        QWindow *target = onTheMap ? window->windowHandle() : box.windowHandle();
+        const QPointF local = target->mapFromGlobal(QPointF(global));
+        qt_handleMouseEvent(target, local, QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                            QEvent::MouseButtonPress, Qt::NoModifier, time);
+        QCoreApplication::processEvents();
+        qt_handleMouseEvent(target, local, QPointF(global), Qt::NoButton, Qt::LeftButton,
+                            QEvent::MouseButtonRelease, Qt::NoModifier, time + 10);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(asked, std::vector<QPoint>(row.placed, QPoint(2, 2)));
+}
+
+// 100 ms apart is within any double-click time; 3 s is beyond it.
+INSTANTIATE_TEST_SUITE_P(
+    Clicks, PressesInTime,
+    ::testing::Values(
+        PressRow{"TwoQuickOnTheMap", {{true, 1000}, {true, 1100}}, 2},
+        PressRow{"TwoSlowOnTheMap", {{true, 1000}, {true, 4000}}, 2},
+        PressRow{"QuickAfterOneOnABox", {{false, 1000}, {true, 1100}}, 0},
+        PressRow{"SlowAfterOneOnABox", {{false, 1000}, {true, 4000}}, 1},
+        // The second makes a double click on the box; the third is a press.
+        PressRow{"MapBoxMapQuickly", {{true, 1000}, {false, 1100}, {true, 1200}}, 2},
+        PressRow{"MapQuicklyAfterADoubleClickOnTheMap", {{true, 1000}, {true, 1100}, {true, 1200}}, 3}),
+    [](const auto &info) { return info.param.name; });
 
 TEST_F(EditorFixture, SameChipTwiceChangesNothingMoreAndAnotherChipReplacesIt)
 {

@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -484,6 +485,39 @@ TEST(StageFileDialogList, ShowsSizesDatesAndTypesInJapaneseInColumnsWideEnough)
     }
     EXPECT_TRUE(file.value(3).startsWith(modified.toString(u"yyyy/MM/dd"_s))) << file.value(3).toStdString();
     EXPECT_EQ(cutOff, QStringList());
+}
+
+// A closed dialog leaves nothing behind that could go on reading or
+// watching its folder; the next one lists the folder as it is then.
+TEST(StageFileDialogLifetime, NothingOutlivesARunAndTheNextListsTheFolderAsItIsNow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(stagetest::writeBytes(dir.filePath(u"before.st2"_s), "3"));
+    QWidget window;
+    StageFileDialog dialog(&window, QFileDialog::AcceptOpen, u"StageDialog"_s, QString());
+    dialog.stageFileUsed(dir.filePath(u"before.st2"_s));
+
+    const auto listedWhenOpen = [&dialog](const QStringList &expected) {
+        QStringList listed;
+        ModalWatch watch([&](QWidget *modal) {
+            if (auto *fileDialog = qobject_cast<QFileDialog *>(modal))
+                listed = names(listedRows(fileDialog, [&expected](const QList<QStringList> &rows) {
+                    return names(rows) == expected;
+                }));
+            modal->close();
+        });
+        EXPECT_EQ(dialog.execute(), std::nullopt);
+        listed.sort();
+        return listed;
+    };
+    EXPECT_EQ(listedWhenOpen({u"before.st2"_s}), QStringList{u"before.st2"_s});
+    EXPECT_EQ(window.findChildren<QFileDialog *>(), QList<QFileDialog *>());
+    EXPECT_EQ(window.findChildren<QFileSystemModel *>(), QList<QFileSystemModel *>());
+
+    ASSERT_TRUE(stagetest::writeBytes(dir.filePath(u"after.st2"_s), "3"));
+    EXPECT_EQ(listedWhenOpen({u"before.st2"_s, u"after.st2"_s}),
+              (QStringList{u"after.st2"_s, u"before.st2"_s}));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -151,6 +152,38 @@ TEST_F(EditorFixture, PalettePicturesAreTheSheetsPatterns)
     EXPECT_EQ(
         windowparts::logo(*window)->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
         QImage(QStringLiteral(RESOURCES_FOLDER "/images/logo.png")).convertToFormat(QImage::Format_RGB32));
+}
+
+// The picked chip is framed in the gap around its picture, whichever way it
+// was picked; around the others lies the bare ground. (The pictures
+// themselves stay the tiles: see above, with chip 0 picked.)
+TEST_F(EditorFixture, OnlyThePickedChipIsFramedAroundItsPicture)
+{
+    QWidget *box = windowparts::palettePicture(*window, 0)->parentWidget()->parentWidget();
+    // The colours within four pixels around chip `code`'s picture.
+    const auto around = [this, box](int code) {
+        const QImage shown = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QWidget *picture = windowparts::palettePicture(*window, code);
+        const QRect own(picture->mapTo(box, QPoint(0, 0)), picture->size());
+        const QRect reach = own.adjusted(-4, -4, 4, 4);
+        QSet<QRgb> colours;
+        for (int y = reach.top(); y <= reach.bottom(); ++y)
+            for (int x = reach.left(); x <= reach.right(); ++x)
+                if (!own.contains(x, y))
+                    colours.insert(shown.pixel(x, y));
+        return colours;
+    };
+    const QSet<QRgb> ground = around(9);
+    ASSERT_EQ(ground.size(), 1);
+    for (const int picked : {0, 7, 3}) {
+        if (picked == 3)
+            window->document().selectChip(picked); // as a digit key picks
+        else
+            pick(picked);
+        for (int code = 0; code < 10; ++code)
+            EXPECT_EQ(around(code) == ground, code != picked)
+                << "chip " << code << ", chip " << picked << " picked";
+    }
 }
 
 TEST_F(EditorFixture, PathFieldIsAnEmptyReadOnlyFieldThatAClickDoesNotFocus)

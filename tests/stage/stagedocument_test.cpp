@@ -59,6 +59,7 @@ TEST(StageDocument, AnnouncesEachChangeAsATableModel)
     EXPECT_EQ(document.index(0, 0).data().toString(), stage::chipName(4));
     EXPECT_EQ(document.index(3, 5).data(Qt::AccessibleTextRole).toString(), stage::chipName(3));
     EXPECT_EQ(document.index(3, 5).data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("4行 6列"));
+    EXPECT_EQ(document.index(3, 5).data(Qt::ToolTipRole).toString(), QStringLiteral("氷チップ 4行 6列"));
     EXPECT_EQ(document.index(3, 5).data(StageDocument::ChipCodeRole).toInt(), 3);
 
     QSignalSpy cells(&document, &StageDocument::dataChanged);
@@ -82,6 +83,7 @@ TEST(StageDocument, AnnouncesEachChangeAsATableModel)
     EXPECT_EQ(document.index(3, 5).data().toString(), stage::chipName(6));
     document.setChipAt(5, 3, 99);
     EXPECT_EQ(document.index(3, 5).data().toString(), QString()) << "a code that names no chip has no name";
+    EXPECT_EQ(document.index(3, 5).data(Qt::ToolTipRole).toString(), QStringLiteral("4行 6列"));
     cells.clear();
 
     EXPECT_THROW(document.open(dir.filePath(QStringLiteral("bad.st2"))), stage::StageError);

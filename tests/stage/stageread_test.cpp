@@ -223,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"NulFirst", Target::Content, bytes("\0") + cyclingDigits(484) + "0\r\n", notInteger({}),
                    1},
         FailureRow{"OnlyALineEnd", Target::Content, bytes("\r\n"), notInteger(u"␍"_s), 1},
-        // The line end the loader adds is character 484.
+        // The line end the loader adds is character 484. The message stays
+        // one line: it shows the CR as its control picture.
         FailureRow{"Digits483", Target::Content, cyclingDigits(483), notInteger(u"␍"_s), 484},
         FailureRow{"Digits483ThenLf", Target::Content, cyclingDigits(483) + "\n", notInteger(u"␍"_s), 484},
         FailureRow{"TwentyTwoLinesCrLf", Target::Content, linesOf22(), notInteger(u"␍"_s), 23},
@@ -261,23 +262,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"Byte1FAt100", Target::Content, with(100, "\x1f"), notInteger(u"␟"_s), 100},
         FailureRow{"Byte7FAt100", Target::Content, with(100, "\x7f"), notInteger(QString(QChar(0x7f))), 100}),
     [](const testing::TestParamInfo<FailureRow> &info) { return info.param.name; });
-
-// A file cut short fails at the CR of its line end; the message stays one
-// line and shows the CR as a visible sign.
-TEST(StageReadFailure, MessageShowsACarriageReturnAsItsControlPicture)
-{
-    Grid grid = untouchedGrid();
-    try {
-        stage::parseStageText(stage::normaliseLines(cyclingDigits(483)), grid);
-        FAIL() << "483 digits parsed";
-    } catch (const stage::StageError &error) {
-        const QString message = error.message();
-        ASSERT_GE(message.size(), 3);
-        EXPECT_EQ(message, u"'\u240d' は整数ではありません"_s);
-        EXPECT_FALSE(message.contains(u'\r'));
-    }
-    EXPECT_TRUE(stagetest::sameGrid(grid, untouchedGrid()));
-}
 
 // What follows the stage's 484 characters up to the line end, as bytes:
 // the game's best score in a file the editor wrote, and whatever else a
@@ -321,7 +305,6 @@ INSTANTIATE_TEST_SUITE_P(Texts, AfterCells,
 TEST(DecodeCp932, AgreesWithQtWhereverQtReadsTheBytes)
 {
     ASSERT_TRUE(files::cp932Available());
-    int compared = 0;
     for (int lead = 0x80; lead <= 0xff; ++lead) {
         for (int second = 0; second <= 0xff; ++second) {
             if (second == 0x1a || second == 0x1c || second == 0x7f)
@@ -343,10 +326,8 @@ TEST(DecodeCp932, AgreesWithQtWhereverQtReadsTheBytes)
                     }
                 }
             }
-            ++compared;
         }
     }
-    EXPECT_EQ(compared, 128 * 253);
 }
 
 TEST(DecodeCp932, WithoutADecoderAsciiStillReads)

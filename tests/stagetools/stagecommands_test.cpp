@@ -936,4 +936,34 @@ TEST_F(StageCommands, ThumbnailerIsSilentAndWritesNothingForABadFile)
     }
 }
 
+// Run other than as a file manager runs it: status 2, the usage line, and
+// nothing written, however good the stage named.
+TEST_F(StageCommands, ThumbnailerUsageErrorsExitTwoWithTheUsageLine)
+{
+    const QString good = u"good.st2"_s;
+    const QString out = u"thumb.png"_s;
+    const QStringList runs[] = {
+        {},
+        {u"--size"_s, u"128"_s, good},
+        {u"--size"_s, u"128"_s, good, out, u"more.png"_s},
+        {u"-s"_s, u"128"_s, good, out},
+        {good, u"--size"_s, u"128"_s, out},
+        {u"--size"_s, u"0"_s, good, out},
+        {u"--size"_s, u"-128"_s, good, out},
+        {u"--size"_s, u"128px"_s, good, out},
+        {u"--size"_s, u""_s, good, out},
+        {u"--size"_s, u"2201"_s, good, out},
+    };
+    for (const QStringList &arguments : runs) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const ProgramRun run = thumbnailer(arguments);
+        ASSERT_TRUE(run.finished) << "still running after 20 s";
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, QString());
+        EXPECT_EQ(run.err, u"Usage: varnhlot3-thumbnailer --size PIXELS FILE OUT.png\n"_s);
+        EXPECT_FALSE(QFile::exists(folder.filePath(out)));
+        EXPECT_FALSE(QFile::exists(folder.filePath(u"more.png"_s)));
+    }
+}
+
 } // namespace
