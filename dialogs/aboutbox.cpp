@@ -41,7 +41,8 @@ QString AboutBox::webAddress()
 
 QString AboutBox::mailAddress()
 {
-    return QStringLiteral("mailto:info@kamayuki.test");
+    // The address --help also gives for reports, kept once in the build.
+    return QStringLiteral("mailto:" VARNHLOT_BUG_ADDRESS);
 }
 
 QString AboutBox::notice()

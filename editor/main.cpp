@@ -1,48 +1,36 @@
 // SPDX-License-Identifier: MIT
+// The editor, which varnhlot3 starts with its arguments unchanged. Started
+// by itself it reads them the same way and answers the stage commands too.
+#include "commandline/commandline.h"
 #include "dialogs/aboutbox.h"
 #include "dialogs/readmewindow.h"
-#include "editor/commandline.h"
 #include "editor/mainwindow.h"
 #include "editor/startup.h"
 #include "files/filename.h"
+#include "files/names.h"
 #include "platform/displaycheck.h"
 #include "platform/fontconfigloader.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
 
-/// The current folder in the program's form of names; QDir::currentPath()
-/// would lose the bytes of a folder name that is no UTF-8.
-QString currentFolder()
-{
-    QByteArray folder(PATH_MAX, '\0');
-    if (::getcwd(folder.data(), folder.size()) == nullptr)
-        return QDir::currentPath();
-    folder.truncate(qstrlen(folder.constData()));
-    return files::decodeFileName(folder);
-}
-
 /// Whether Qt's options name the X display, or a platform that needs none
 /// (offscreen, vnc...), so that the environment need not name one.
-bool namesItsDisplay(const QStringList &qtOptions)
+bool namesItsDisplay(const std::vector<std::string> &qtOptions)
 {
-    for (qsizetype i = 0; i + 1 < qtOptions.size(); ++i) {
-        const QString &option = qtOptions[i];
-        const QString name = option.mid(option.startsWith(QStringLiteral("--")) ? 2 : 1);
-        const QString &value = qtOptions[i + 1];
-        if (name == QStringLiteral("display"))
+    for (std::size_t i = 0; i + 1 < qtOptions.size(); ++i) {
+        const std::string &option = qtOptions[i];
+        const std::string name = option.substr(option.starts_with("--") ? 2 : 1);
+        const std::string &value = qtOptions[i + 1];
+        if (name == "display")
             return true;
-        if (name == QStringLiteral("platform") && !value.startsWith(QStringLiteral("xcb"))
-            && !value.startsWith(QStringLiteral("wayland")))
+        if (name == "platform" && !value.starts_with("xcb") && !value.starts_with("wayland"))
             return true;
     }
     return false;
@@ -52,18 +40,12 @@ bool namesItsDisplay(const QStringList &qtOptions)
 
 int main(int argc, char *argv[])
 {
-    // Help, the version, usage errors, --check, --render and --text need no
-    // display.
     // Names as the system gives them, whatever their bytes: a stage
     // unpacked from a Japanese Windows archive keeps its CP932 name.
-    const QStringList arguments = decodedArguments(argc, argv);
-    const CommandLine commandLine = parseCommandLine(arguments, currentFolder());
-    if (commandLine.exitNow()) {
-        std::fputs(qPrintable(commandLine.output), commandLine.exitCode() == 0 ? stdout : stderr);
-        return commandLine.exitCode();
-    }
+    const CommandLine commandLine
+        = parseCommandLine(std::vector<std::string>(argv, argv + argc), files::currentFolder());
     if (commandLine.action != CommandLine::Action::Edit)
-        return runStageCommand(commandLine);
+        return runWithoutEditor(commandLine);
 
     if (const QString reason = platform::missingDisplayReason();
         !reason.isEmpty() && !namesItsDisplay(commandLine.qtOptions)) {
@@ -73,11 +55,10 @@ int main(int argc, char *argv[])
 
     // Qt reads only its own options: after "--" it would take a file named
     // "-reverse" for one.
-    QList<QByteArray> qtArguments{QByteArray(argv[0])};
-    for (const QString &option : commandLine.qtOptions)
-        qtArguments.append(files::encodeFileName(option));
+    std::vector<std::string> qtArguments{argv[0]};
+    qtArguments.insert(qtArguments.end(), commandLine.qtOptions.begin(), commandLine.qtOptions.end());
     std::vector<char *> qtArgv;
-    for (QByteArray &argument : qtArguments)
+    for (std::string &argument : qtArguments)
         qtArgv.push_back(argument.data());
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArguments.size());
@@ -96,11 +77,14 @@ int main(int argc, char *argv[])
     AboutBox aboutBox(&window);
     ReadMeWindow readMeWindow(&window);
     window.setSecondaryWindows(&aboutBox, &readMeWindow);
-    if (!commandLine.stageFile.isEmpty()) {
+    if (!commandLine.stageFile.empty()) {
         // Once the window is up, so that an error box has a window to
         // stand over.
-        QTimer::singleShot(0, &window,
-                           [&window, path = commandLine.stageFile] { window.openStageFile(path); });
+        QTimer::singleShot(
+            0, &window,
+            [&window, path = files::decodeFileName(QByteArray::fromStdString(commandLine.stageFile))] {
+                window.openStageFile(path);
+            });
     }
     return QApplication::exec();
 }

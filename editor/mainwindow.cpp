@@ -208,7 +208,7 @@ void MainWindow::runCommand(const std::function<void()> &command)
     try {
         command();
     } catch (const std::exception &error) {
-        m_errorDisplay->showError(stage::errorBoxText(error));
+        m_errorDisplay->showError(stage::errorBoxText(error), stage::errorBoxReason(error));
     }
 }
 

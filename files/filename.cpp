@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "files/filename.h"
 
-#include "files/cp932.h"
+#include "files/names.h"
 
-#include <QStringList>
-
-#include <cstdlib>
+#include <string>
 
 namespace files {
 
@@ -25,91 +23,28 @@ bool isStandInAt(const QString &path, qsizetype i)
     return isStandIn(path.at(i)) && !(i > 0 && path.at(i - 1).isHighSurrogate());
 }
 
-bool isContinuation(unsigned char byte)
+std::string bytesOf(const QString &path)
 {
-    return (byte & 0xc0) == 0x80;
+    const QByteArray bytes = encodeFileName(path);
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-/// The length of the valid UTF-8 sequence at `i`, or 0 when the byte there
-/// starts none: no overlong forms, no surrogates, nothing above U+10FFFF.
-int utf8Length(const QByteArray &bytes, qsizetype i, char32_t *codePoint)
+QString nameOf(const std::string &bytes)
 {
-    const auto at = [&bytes](qsizetype k) { return static_cast<unsigned char>(bytes[k]); };
-    const unsigned char lead = at(i);
-    int length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;
-    if (lead < 0x80) {
-        *codePoint = lead;
-        return 1;
-    } else if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2, value = lead & 0x1f, minimum = 0x80;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3, value = lead & 0x0f, minimum = 0x800;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4, value = lead & 0x07, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > bytes.size())
-        return 0;
-    for (int k = 1; k < length; ++k) {
-        if (!isContinuation(at(i + k)))
-            return 0;
-        value = (value << 6) | (at(i + k) & 0x3f);
-    }
-    if (value < minimum || value > 0x10ffff || (value >= 0xd800 && value <= 0xdfff))
-        return 0;
-    *codePoint = value;
-    return length;
-}
-
-void appendUtf8(QByteArray &out, char32_t value)
-{
-    if (value < 0x80) {
-        out.append(static_cast<char>(value));
-    } else if (value < 0x800) {
-        out.append(static_cast<char>(0xc0 | (value >> 6)));
-        out.append(static_cast<char>(0x80 | (value & 0x3f)));
-    } else if (value < 0x10000) {
-        out.append(static_cast<char>(0xe0 | (value >> 12)));
-        out.append(static_cast<char>(0x80 | ((value >> 6) & 0x3f)));
-        out.append(static_cast<char>(0x80 | (value & 0x3f)));
-    } else {
-        out.append(static_cast<char>(0xf0 | (value >> 18)));
-        out.append(static_cast<char>(0x80 | ((value >> 12) & 0x3f)));
-        out.append(static_cast<char>(0x80 | ((value >> 6) & 0x3f)));
-        out.append(static_cast<char>(0x80 | (value & 0x3f)));
-    }
-}
-
-/// One part of a path (no slash in it) for people to read.
-QString displayPart(const QString &part)
-{
-    if (!hasRawBytes(part))
-        return part;
-    const QString cp932 = decodeCp932(encodeFileName(part));
-    if (!cp932.contains(QChar(QChar::ReplacementCharacter)))
-        return cp932;
-    QString shown = part;
-    for (qsizetype i = 0; i < part.size(); ++i) {
-        if (isStandInAt(part, i))
-            shown[i] = QChar(QChar::ReplacementCharacter);
-    }
-    return shown;
+    return decodeFileName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 } // namespace
 
 QByteArray encodeFileName(const QString &path)
 {
-    QByteArray bytes;
-    bytes.reserve(path.size());
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(path.size()));
     const qsizetype n = path.size();
     for (qsizetype i = 0; i < n; ++i) {
         const QChar ch = path.at(i);
         if (isStandInAt(path, i)) {
-            bytes.append(static_cast<char>(ch.unicode() - kStandInBase));
+            bytes += static_cast<char>(ch.unicode() - kStandInBase);
         } else if (ch.isHighSurrogate() && i + 1 < n && path.at(i + 1).isLowSurrogate()) {
             appendUtf8(bytes, QChar::surrogateToUcs4(ch, path.at(i + 1)));
             ++i;
@@ -121,20 +56,20 @@ QByteArray encodeFileName(const QString &path)
             appendUtf8(bytes, ch.unicode());
         }
     }
-    return bytes;
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 QString decodeFileName(const QByteArray &bytes)
 {
     QString path;
     path.reserve(bytes.size());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
+    const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    std::size_t i = 0;
+    while (i < view.size()) {
         char32_t value = 0;
-        const int length = utf8Length(bytes, i, &value);
+        const std::size_t length = utf8Length(view, i, &value);
         if (length == 0) {
-            path.append(QChar(char16_t(kStandInBase + static_cast<unsigned char>(bytes[i]))));
+            path.append(QChar(char16_t(kStandInBase + static_cast<unsigned char>(view[i]))));
             ++i;
             continue;
         }
@@ -160,27 +95,14 @@ bool hasRawBytes(const QString &path)
 
 QString resolvedPath(const QString &path, const QString &folder)
 {
-    const QByteArray absolute = encodeFileName(path.startsWith(u'/') ? path : folder + u'/' + path);
-    const qsizetype slash = absolute.lastIndexOf('/');
-    const QByteArray parent = slash == 0 ? QByteArrayLiteral("/") : absolute.left(slash);
-    char *resolved = ::realpath(parent.constData(), nullptr);
-    if (!resolved)
-        return decodeFileName(absolute);
-    QByteArray result(resolved);
-    ::free(resolved);
-    if (!result.endsWith('/'))
-        result += '/';
-    return decodeFileName(result + absolute.mid(slash + 1));
+    return nameOf(files::resolvedPath(bytesOf(path), bytesOf(folder)));
 }
 
 QString displayFileName(const QString &path)
 {
     if (!hasRawBytes(path))
         return path;
-    QStringList parts = path.split(QLatin1Char('/'));
-    for (QString &part : parts)
-        part = displayPart(part);
-    return parts.join(QLatin1Char('/'));
+    return QString::fromStdString(displayName(bytesOf(path)));
 }
 
 } // namespace files

@@ -8,7 +8,8 @@
 // them (bytes). Every path that reaches a system call goes through
 // encodeFileName(), and every name that comes from the system (argv, a
 // dropped URL, a folder listing) through decodeFileName(), so that the
-// two stay each other's inverse in one place.
+// two stay each other's inverse in one place. This is the Qt face of the
+// names in files/names.h, where what is done with a name's bytes is kept.
 //
 // A name is any bytes but '/' and NUL: stages unpacked from an archive made
 // on Japanese Windows keep their Shift-JIS (CP932) bytes, which are no
@@ -34,20 +35,11 @@ QString decodeFileName(const QByteArray &bytes);
 /// file classes and dialogs cannot reach.
 bool hasRawBytes(const QString &path);
 
-/// `path` as the system finds it, a relative one taken from `folder`: its
-/// folder part with every link and ".." resolved in the order the system
-/// resolves them (a link to a folder elsewhere makes "link/../a" another
-/// file than "a"), its last part as given, so that a link there stays for
-/// the writer to follow. Where the folder part does not resolve (it does
-/// not exist), `path` made absolute as it stands, for the system to name
-/// the fault when the file is opened. Never removes ".." as text.
+/// files::resolvedPath() of the names' bytes.
 QString resolvedPath(const QString &path, const QString &folder);
 
-/// `path` for people to read, in the path field, its tool tip, the error
-/// box and the command-line tools' messages. Each part between slashes
-/// that is no UTF-8 is read as CP932 (the names Japanese Windows gives)
-/// where its bytes are valid CP932; otherwise each of its stray bytes
-/// shows as U+FFFD. A name of valid UTF-8 shows as it is.
+/// files::displayName() of the name's bytes: `path` for people to read, in
+/// the path field, its tool tip and the error box.
 QString displayFileName(const QString &path);
 
 } // namespace files

@@ -44,6 +44,7 @@ dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' | sort >
 {
     echo usr/bin/varnhlot3
     echo usr/bin/varnhlot3-thumbnailer
+    echo usr/libexec/varnhlot3/varnhlot3
     echo "usr/share/thumbnailers/$app_id.thumbnailer"
     echo "usr/share/applications/$app_id.desktop"
     echo "usr/share/metainfo/$app_id.metainfo.xml"

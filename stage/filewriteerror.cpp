@@ -2,11 +2,13 @@
 #include "stage/filewriteerror.h"
 
 #include "files/filename.h"
+#include "stage/stagemessages.h"
 
 namespace stage {
 
 FileWriteError::FileWriteError(const QString &path, files::WriteResult result)
-    : StageError(QStringLiteral("ファイル %1 を作成できません").arg(files::displayFileName(path))),
+    : StageError(QString::fromStdString(cannotCreateMessage(files::encodeFileName(path).toStdString())), 0, 0,
+                 QString::fromStdString(writeReason(result))),
       m_result(result)
 {
 }

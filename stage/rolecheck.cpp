@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "stage/rolecheck.h"
 
-#include "stage/chips.h"
+#include "stage/chipcodes.h"
 
 #include <array>
 
 namespace stage {
 
-QStringList roleWarnings(const Grid &grid)
+std::vector<std::string> roleWarnings(const Grid &grid)
 {
     std::array<int, kChipCount> count{};
     for (int c = 0; c < kStageSize; ++c) {
@@ -18,21 +18,21 @@ QStringList roleWarnings(const Grid &grid)
     }
 
     // The chips by the names the palette shows.
-    const QString go = chipName(chip::Go);
-    QStringList warnings;
+    const auto name = [](chip::Code code) { return std::string(kChipNames[code]); };
+    std::vector<std::string> warnings;
     if (count[chip::Go] == 0)
-        warnings.append(QStringLiteral("%1がありません (開始位置がありません)").arg(go));
+        warnings.push_back(name(chip::Go) + "がありません (開始位置がありません)");
     else if (count[chip::Go] > 1)
-        warnings.append(
-            QStringLiteral("%1が %2 個あります (開始位置は一つだけです)").arg(go).arg(count[chip::Go]));
+        warnings.push_back(name(chip::Go) + "が " + std::to_string(count[chip::Go])
+                           + " 個あります (開始位置は一つだけです)");
     if (count[chip::StoveUnlit] == 0 && count[chip::StoveLit] == 0)
-        warnings.append(QStringLiteral("ストーブがありません (クリアできません)"));
+        warnings.push_back("ストーブがありません (クリアできません)");
     else if (count[chip::StoveLit] == 0 && count[chip::Kerosene] == 0)
-        warnings.append(QStringLiteral("%1だけで%2がありません (クリアできません)")
-                            .arg(chipName(chip::StoveUnlit), chipName(chip::Kerosene)));
+        warnings.push_back(name(chip::StoveUnlit) + "だけで" + name(chip::Kerosene)
+                           + "がありません (クリアできません)");
     if (count[chip::Spring] > 0 && count[chip::DropPoint] == 0)
-        warnings.append(QStringLiteral("%1があって%2がありません (ジャンプの着地点がありません)")
-                            .arg(chipName(chip::Spring), chipName(chip::DropPoint)));
+        warnings.push_back(name(chip::Spring) + "があって" + name(chip::DropPoint)
+                           + "がありません (ジャンプの着地点がありません)");
     return warnings;
 }
 

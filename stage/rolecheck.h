@@ -3,7 +3,8 @@
 
 #include "stage/stagegrid.h"
 
-#include <QStringList>
+#include <string>
+#include <vector>
 
 // What the game needs of a stage, from the chips' roles alone. The editor
 // itself enforces none of this: any cell may hold any chip, and a stage
@@ -13,11 +14,12 @@
 
 namespace stage {
 
-/// The warnings for the stage cells of `grid`, in this order, each where
-/// it applies: no start (no GO!チップ) or more than one; no stove at all,
-/// or only unlit stoves and no kerosene to light them (no way to clear the
-/// stage); a spring and no drop point (the jump lands nowhere). Empty for a
-/// stage the game can play. Codes outside 0-9 count as no chip.
-QStringList roleWarnings(const Grid &grid);
+/// The warnings for the stage cells of `grid`, in UTF-8, in this order,
+/// each where it applies: no start (no GO!チップ) or more than one; no
+/// stove at all, or only unlit stoves and no kerosene to light them (no way
+/// to clear the stage); a spring and no drop point (the jump lands
+/// nowhere). Empty for a stage the game can play. Codes outside 0-9 count
+/// as no chip.
+std::vector<std::string> roleWarnings(const Grid &grid);
 
 } // namespace stage

@@ -1,36 +1,25 @@
 // SPDX-License-Identifier: MIT
 #include "stage/stagefile.h"
 
-#include "files/cp932.h"
 #include "files/filename.h"
 #include "stage/filewriteerror.h"
 #include "stage/stageerror.h"
 
-#include <QFile>
-
-#include <unistd.h>
-
-#include <algorithm>
 #include <string>
 
 namespace stage {
 
 namespace {
 
-[[noreturn]] void throwCannotOpen(const QString &path)
+QString textOf(const std::string &text)
 {
-    throw StageError(QStringLiteral("ファイル %1 は開けません").arg(files::displayFileName(path)));
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-/// A character as the conversion error shows it: a C0 control code as its
-/// control picture (CR as U+240D), so that it cannot break the message over
-/// two lines or vanish from it.
-QString visibleCharacter(const QString &character)
+[[noreturn]] void throwCannotOpen(const QString &path, const ReadFault &fault)
 {
-    constexpr char16_t kControlPictures = 0x2400;
-    if (character.size() == 1 && character.front().unicode() < 0x20)
-        return QString(QChar(kControlPictures + character.front().unicode()));
-    return character;
+    throw StageError(textOf(cannotOpenMessage(files::encodeFileName(path).toStdString())), 0, 0,
+                     textOf(readReason(fault)));
 }
 
 std::string_view bytesOf(QByteArrayView bytes)
@@ -44,21 +33,12 @@ Grid gridOrThrow(const StageReading &reading)
 {
     if (reading.read())
         return reading.grid;
-    const QString character = files::decodeCp932(
-        QByteArrayView(reading.character.data(), static_cast<qsizetype>(reading.character.size())));
-    throw StageError(QStringLiteral("'%1' は整数ではありません").arg(visibleCharacter(character)),
-                     reading.line, reading.column);
+    throw StageError(textOf(notADigitMessage(reading.character)), reading.line, reading.column);
 }
 
-/// The best score of a reading, decoded and cut to kBestScoreLimit
-/// characters: two bytes a character at the most, and a little more so
-/// that a character split at the end of the slice cannot move the ones
-/// before it.
 QString bestScoreOf(const StageReading &reading)
 {
-    const std::string &bytes = reading.afterCells;
-    const qsizetype head = std::min<qsizetype>(static_cast<qsizetype>(bytes.size()), 2 * kBestScoreLimit + 2);
-    return files::decodeCp932(QByteArrayView(bytes.data(), head)).left(kBestScoreLimit);
+    return textOf(bestScoreText(reading.afterCells));
 }
 
 } // namespace
@@ -92,22 +72,11 @@ QByteArray normaliseLines(QByteArrayView bytes)
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void openStageFileForReading(const QString &path, QFile &file)
-{
-    const int fd = openStageFile(files::encodeFileName(path).toStdString());
-    if (fd < 0)
-        throwCannotOpen(path);
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throwCannotOpen(path);
-    }
-}
-
 Grid readStage(const QString &path, QString *bestScore)
 {
     const StageReading reading = readStageFile(files::encodeFileName(path).toStdString());
     if (reading.outcome == StageReading::Outcome::CannotOpen)
-        throwCannotOpen(path);
+        throwCannotOpen(path, reading.fault);
     const Grid grid = gridOrThrow(reading);
     if (bestScore)
         *bestScore = bestScoreOf(reading);

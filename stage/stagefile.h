@@ -2,12 +2,11 @@
 #pragma once
 
 #include "stage/stagegrid.h"
+#include "stage/stagemessages.h"
 #include "stage/stagereader.h"
 
 #include <QByteArray>
 #include <QString>
-
-class QFile;
 
 // The stage file (.st2): one line of 484 digits, the stage row by row from
 // the top, each row from the left, then the game's best score (always "0"
@@ -17,9 +16,8 @@ class QFile;
 
 namespace stage {
 
-/// How many characters of the best score the reader keeps; a longer one is
-/// cut there. Small enough that the loader's head always holds them.
-inline constexpr qsizetype kBestScoreLimit = 1000;
+// The best score's characters (kBestScoreLimit) are few enough that the
+// loader's head always holds them.
 static_assert(kCellCount + 2 * kBestScoreLimit + 2 <= kLoadLimit);
 
 /// The file's line for `grid`: each stage cell's code in decimal, then "0"
@@ -34,11 +32,6 @@ QByteArray stageLine(const Grid &grid);
 /// Throws FileWriteError (a StageError) "ファイル <path> を作成できません" on failure.
 void writeStage(const Grid &grid, const QString &path);
 
-/// Opens `path` into `file` for reading as readStage() does: at once, and
-/// only a regular file (after following symbolic links). Throws StageError
-/// "ファイル <path> は開けません" otherwise.
-void openStageFileForReading(const QString &path, QFile &file);
-
 /// The reader's line-end normalisation (normaliseLineEnds()), on bytes
 /// already read.
 QByteArray normaliseLines(QByteArrayView bytes);
@@ -47,8 +40,9 @@ QByteArray normaliseLines(QByteArrayView bytes);
 /// into a grid whose spare column and row are 0, and the best score into
 /// `bestScore` when one is given (see parseStageText()): the editor's Open
 /// and the command-line tools all come here. Reads at most kLoadLimit
-/// bytes. Throws StageError "ファイル <path> は開けません" when the file cannot
-/// be opened or read (missing, no access), and at once for anything that
+/// bytes. Throws StageError "ファイル <path> は開けません", with the reason
+/// (readReason()), when the file cannot be opened or read (missing, no
+/// access), and at once for anything that
 /// is not a regular file after following symbolic links (a folder, a named
 /// pipe, a socket, a device); otherwise as parseStageText() does on the
 /// text loaded (loadStageBytes(), then normaliseLineEnds()).

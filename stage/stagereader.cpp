@@ -57,61 +57,94 @@ StageReading readStageText(std::string_view text)
     return reading;
 }
 
-int openStageFile(const std::string &path)
+namespace {
+
+/// Sets `fault` when one is given, for the call that failed with errno.
+void setFault(ReadFault *fault, ReadFault::Cause cause, int error = 0)
+{
+    if (fault)
+        *fault = {cause, error};
+}
+
+} // namespace
+
+int openStageFile(const std::string &path, ReadFault *fault)
 {
     // Non-blocking, because opening a named pipe for reading otherwise waits
     // until something opens it for writing, which may be never. What was
     // opened is then judged by its descriptor: a look at the path first
     // could see another file than the one opened.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        setFault(fault, ReadFault::Cause::System, errno);
         return -1;
+    }
     // Pipes, sockets, devices and folders are no stage: reading them may
     // block, never end or fail.
     struct stat info {
     };
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0
-        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        return -1;
+    int flags = 0;
+    if (::fstat(fd, &info) != 0 || (flags = ::fcntl(fd, F_GETFL)) < 0) {
+        setFault(fault, ReadFault::Cause::System, errno);
+    } else if (S_ISDIR(info.st_mode)) {
+        setFault(fault, ReadFault::Cause::Folder);
+    } else if (!S_ISREG(info.st_mode)) {
+        setFault(fault, ReadFault::Cause::NotARegularFile);
+    } else if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        setFault(fault, ReadFault::Cause::System, errno);
+    } else {
+        return fd;
     }
-    return fd;
+    ::close(fd);
+    return -1;
 }
 
-std::optional<std::string> loadStageBytes(const std::string &path)
+std::optional<std::string> readBytes(int fd, std::size_t limit, ReadFault *fault)
 {
-    const int fd = openStageFile(path);
-    if (fd < 0)
-        return std::nullopt;
-    std::string head(kLoadLimit, '\0');
+    std::string bytes(limit, '\0');
     std::size_t got = 0;
-    while (got < head.size()) {
-        const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            ::close(fd);
+            setFault(fault, ReadFault::Cause::System, errno);
             return std::nullopt;
         }
         if (n == 0)
             break;
         got += static_cast<std::size_t>(n);
     }
+    bytes.resize(got);
+    return bytes;
+}
+
+std::optional<std::string> loadStageBytes(const std::string &path, ReadFault *fault)
+{
+    const int fd = openStageFile(path, fault);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> head = readBytes(fd, kLoadLimit, fault);
     ::close(fd);
-    head.resize(got);
     return head;
+}
+
+StageReading readStageBytes(std::string_view bytes)
+{
+    return readStageText(normaliseLineEnds(bytes.substr(0, kLoadLimit)));
 }
 
 StageReading readStageFile(const std::string &path)
 {
-    const std::optional<std::string> bytes = loadStageBytes(path);
+    ReadFault fault;
+    const std::optional<std::string> bytes = loadStageBytes(path, &fault);
     if (!bytes) {
         StageReading failed;
         failed.outcome = StageReading::Outcome::CannotOpen;
+        failed.fault = fault;
         return failed;
     }
-    return readStageText(normaliseLineEnds(*bytes));
+    return readStageBytes(*bytes);
 }
 
 } // namespace stage

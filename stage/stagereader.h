@@ -21,6 +21,23 @@ namespace stage {
 /// at most two bytes, so anything beyond this cannot change the result.
 inline constexpr int kLoadLimit = 4096;
 
+/// Why a file could not be opened or read: the errno of the call that
+/// failed, or a cause of the reader's own where the system saw none.
+struct ReadFault {
+    enum class Cause {
+        /// Nothing went wrong.
+        None,
+        /// The system refused or failed a call; `error` is its errno.
+        System,
+        /// The name stands for a folder.
+        Folder,
+        /// The name stands for a named pipe, a socket or a device.
+        NotARegularFile,
+    };
+    Cause cause = Cause::None;
+    int error = 0;
+};
+
 /// What reading a stage's text came to.
 struct StageReading {
     enum class Outcome {
@@ -45,6 +62,8 @@ struct StageReading {
     /// Read: what follows the 484th character up to the first line end,
     /// as bytes (the game's best score, in a file the editor wrote).
     std::string afterCells;
+    /// CannotOpen: why.
+    ReadFault fault;
 
     bool read() const noexcept { return outcome == Outcome::Read; }
 };
@@ -62,18 +81,28 @@ StageReading readStageText(std::string_view text);
 /// Opens the file at `path` (the system's bytes of its name) for reading,
 /// at once and only where it is a regular file after following symbolic
 /// links: a folder, a named pipe, a socket or a device is refused, never
-/// waited on. Returns its descriptor (blocking again, close-on-exec), or -1.
-int openStageFile(const std::string &path);
+/// waited on. Returns its descriptor (blocking again, close-on-exec), or -1
+/// and why in `fault` when one is given.
+int openStageFile(const std::string &path, ReadFault *fault = nullptr);
+
+/// Reads `fd` from where it stands until `limit` bytes or its end, going on
+/// after interruptions and short reads, blocking where the stream blocks
+/// (standard input). Nothing, and why in `fault` when one is given, when a
+/// read fails.
+std::optional<std::string> readBytes(int fd, std::size_t limit, ReadFault *fault = nullptr);
 
 /// The first kLoadLimit bytes of the file at `path` (the system's bytes of
 /// its name), or nothing when it cannot be opened or read (missing, no
 /// access) or is no regular file after following symbolic links (a folder,
 /// a named pipe, a socket, a device), which is refused at once, never
-/// waited on.
-std::optional<std::string> loadStageBytes(const std::string &path);
+/// waited on; why in `fault` when one is given.
+std::optional<std::string> loadStageBytes(const std::string &path, ReadFault *fault = nullptr);
 
-/// Reads the stage file at `path`: loadStageBytes(), normaliseLineEnds(),
-/// then readStageText().
+/// Reads a stage from the loaded bytes of its file (at most kLoadLimit are
+/// looked at): normaliseLineEnds(), then readStageText().
+StageReading readStageBytes(std::string_view bytes);
+
+/// Reads the stage file at `path`: loadStageBytes(), then readStageBytes().
 StageReading readStageFile(const std::string &path);
 
 } // namespace stage

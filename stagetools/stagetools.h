@@ -3,36 +3,45 @@
 
 #include "stage/stagegrid.h"
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
 // The stage commands that need no window and no display: checking stage
-// files, writing a stage's picture and printing it as text. They read with
-// the editor's own reader, so they accept and refuse exactly what 開く(O)
-// does.
+// files, writing a stage's picture and printing it as text, in standard C++
+// over the stage reader's core and the one writer. They read with the
+// editor's own reader, so they accept and refuse exactly what 開く(O)
+// does. Names are the system's bytes, exactly as given on the command line;
+// messages are UTF-8.
 
 namespace stagetools {
 
-/// A stage file read as the Open command reads it.
+/// Where a stage comes from: a file, by its name as given, or standard
+/// input, named "-" in messages.
+struct StageInput {
+    std::string name;
+    bool standardInput = false;
+};
+
+/// A stage read as the Open command reads it.
 struct StageRead {
     stage::Grid grid{};
     /// Empty when the file was read; otherwise the message the editor's
     /// error box shows, with its final ".", after "FILE:LINE:COLUMN: " for a
     /// bad character or "FILE: " where there is no position. FILE is the
-    /// path as given, stand-ins for raw bytes and all (see
-    /// files/filename.h); the message names it as displayFileName() shows it.
-    QString problem;
+    /// path as given; the message names it as files::displayName() shows it.
+    std::string problem;
+    /// What follows the cells, the best score, as text (UTF-8).
+    std::string bestScore;
 };
 
-/// Reads the stage at `path`, and its best score into `bestScore` when one
-/// is given (see stage::parseStageText()). Never blocks: a folder, named
-/// pipe, socket or device is refused at once, and only the head of a huge
-/// file is read.
-StageRead readStageFile(const QString &path, QString *bestScore = nullptr);
+/// Reads the stage from `input`, only the head of a huge one. A file never
+/// blocks: a folder, named pipe, socket or device is refused at once.
+/// Standard input is read as it comes, blocking.
+StageRead readStage(const StageInput &input);
 
 /// What a picture is written for.
 enum class PictureOutput {
-    /// A file to keep: written by stage::writeFile() through a hidden
+    /// A file to keep: written by files::writeFile() through a hidden
     /// temporary file that replaces `out` in one step, synced to disk first,
     /// so an existing picture is never left half written.
     File,
@@ -40,36 +49,33 @@ enum class PictureOutput {
     StandardOutput,
 };
 
-/// Reads the stage at `file` and writes its picture, `side` pixels square
+/// Reads the stage from `input` and writes its picture, `side` pixels square
 /// (see stagePicture()), as a PNG to `out`. Returns the problem, empty on
-/// success: for a bad `file` the reader's "FILE: <error box text>", for a
-/// write "OUT: ファイル OUT を作成できません. (<why>)". A bad `file` writes
-/// nothing, and `out` is refused when it is `file` under any name.
+/// success: for a bad input the reader's "FILE: <error box text>", for a
+/// write "OUT: ファイル OUT を作成できません. (<why>)". A bad input writes
+/// nothing, and `out` (or standard output) is refused when it is the
+/// input's file under any name.
 /// Precondition: 1 <= side <= kMaxPictureSide.
-QString renderStageFile(const QString &file, const QString &out, int side,
-                        PictureOutput output = PictureOutput::File);
+std::string renderStageFile(const StageInput &input, const std::string &out, int side,
+                            PictureOutput output = PictureOutput::File);
 
-/// --check: reads each of `files` as the Open command does, printing why
+/// --check: reads each of `inputs` as the Open command does, printing why
 /// each bad one cannot be opened, led by its name as given, and with
 /// `roles` what the game cannot play (--roles); `strict` makes a warning
 /// fail too. Returns the exit status: 1 when a file is bad (or, with
 /// `strict`, warned of), else 0.
-int checkStageFiles(const QStringList &files, bool roles, bool strict);
+int checkStageFiles(const std::vector<StageInput> &inputs, bool roles, bool strict);
 
 /// --render: renderStageFile(), its problem printed. Returns the exit
 /// status: 0, or 1 when the stage is bad or the picture cannot be written.
-int renderStage(const QString &file, const QString &out, int side, PictureOutput output);
+int renderStage(const StageInput &input, const std::string &out, int side, PictureOutput output);
 
-/// --text: prints the stage at `file` as 22 lines of 22 chip codes, row 0
-/// first, then its best score, each line ending in LF. For a file that is
-/// no stage, the --check message on standard error and the file's own
-/// bytes on standard output, exit status 0, as git's textconv needs.
-/// Returns 1 only when standard output takes nothing.
-int printStageText(const QString &file);
-
-/// Why the system refused or failed a write (an errno), in Japanese, as the
-/// command line adds it to a message; an errno without its own words is
-/// named by its number.
-QString systemReason(int error);
+/// --text: prints the stage from `input` as 22 lines of 22 chip codes, row
+/// 0 first, then its best score, each line ending in LF. For input that is
+/// no stage, the --check message on standard error and all of the input's
+/// own bytes on standard output, exit status 0, as git's textconv needs.
+/// Returns 1 when the input cannot be read through or standard output
+/// takes nothing, which is never the input's own file.
+int printStageText(const StageInput &input);
 
 } // namespace stagetools

@@ -5,9 +5,9 @@
 #include "editorfixture.h"
 #include "mainwindowparts.h"
 
+#include "commandline/commandline.h"
 #include "dialogs/aboutbox.h"
 #include "dialogs/readmewindow.h"
-#include "editor/commandline.h"
 #include "editor/startup.h"
 #include "files/filename.h"
 #include "stage/chips.h"
@@ -40,6 +40,34 @@ namespace {
 
 // ---- the command line ------------------------------------------------------
 
+std::string bytesOf(const QString &name)
+{
+    return files::encodeFileName(name).toStdString();
+}
+
+QString nameOf(const std::string &bytes)
+{
+    return files::decodeFileName(QByteArray::fromStdString(bytes));
+}
+
+/// The command line of `arguments` (the program's name first), each given
+/// as the bytes files::encodeFileName() makes of it, as the system gives them.
+CommandLine parse(const QStringList &arguments, const QString &folder)
+{
+    std::vector<std::string> bytes;
+    for (const QString &argument : arguments)
+        bytes.push_back(bytesOf(argument));
+    return parseCommandLine(bytes, bytesOf(folder));
+}
+
+QStringList namesOf(const std::vector<std::string> &arguments)
+{
+    QStringList names;
+    for (const std::string &argument : arguments)
+        names.append(nameOf(argument));
+    return names;
+}
+
 struct ArgumentsRow {
     std::string name;
     QStringList arguments;      // after the program's name
@@ -62,11 +90,19 @@ TEST_P(CommandLineArguments, SayWhatTheProgramDoes)
 {
     const ArgumentsRow &row = GetParam();
     const QString folder = u"/home/user/stages"_s;
-    const CommandLine result = parseCommandLine(QStringList{u"varnhlot3"_s} + row.arguments, folder);
+    const CommandLine parsed = parse(QStringList{u"varnhlot3"_s} + row.arguments, folder);
+    struct {
+        bool exitNow;
+        int exitCode;
+        QString output;
+        QString stageFile;
+        QStringList qtOptions;
+    } result{parsed.exitNow(), parsed.exitCode(), QString::fromStdString(parsed.output),
+             nameOf(parsed.stageFile), namesOf(parsed.qtOptions)};
 
-    EXPECT_EQ(result.exitNow(), row.exitCode >= 0);
+    EXPECT_EQ(result.exitNow, row.exitCode >= 0);
     if (row.exitCode >= 0) {
-        EXPECT_EQ(result.exitCode(), row.exitCode);
+        EXPECT_EQ(result.exitCode, row.exitCode);
     }
     if (row.output) {
         EXPECT_TRUE(result.output.startsWith(QString::fromUtf8(row.output))) << result.output.toStdString();
@@ -276,9 +312,9 @@ TEST_F(DesktopOpen, AFileFromTheCommandLineOpensAsOpenWould)
         window->newStage();
         errors.clear();
         const CommandLine commandLine
-            = parseCommandLine({u"varnhlot3"_s, QString::fromUtf8(row.argument)}, m_dir.path());
+            = parse({u"varnhlot3"_s, QString::fromUtf8(row.argument)}, m_dir.path());
         ASSERT_FALSE(commandLine.exitNow());
-        window->openStageFile(commandLine.stageFile);
+        window->openStageFile(nameOf(commandLine.stageFile));
         expectState(row.opened, row.error.isEmpty() ? QStringList() : QStringList{row.error});
     }
 }
@@ -297,10 +333,10 @@ TEST_F(DesktopOpen, DotDotAfterALinkMeansWhatTheSystemMeans)
     ASSERT_TRUE(stagetest::writeBytes(stageThere, stage::stageLine(there)));
     const QByteArray here = stagetest::readBytes(path("good.st2"));
 
-    const CommandLine commandLine = parseCommandLine({u"varnhlot3"_s, u"link/../good.st2"_s}, m_dir.path());
+    const CommandLine commandLine = parse({u"varnhlot3"_s, u"link/../good.st2"_s}, m_dir.path());
     ASSERT_FALSE(commandLine.exitNow());
-    EXPECT_EQ(commandLine.stageFile, stageThere);
-    window->openStageFile(commandLine.stageFile);
+    EXPECT_EQ(nameOf(commandLine.stageFile), stageThere);
+    window->openStageFile(nameOf(commandLine.stageFile));
     EXPECT_TRUE(stagetest::sameGrid(window->document().grid(), there));
 
     window->document().setChipAt(0, 0, 5);
@@ -317,13 +353,11 @@ TEST_F(DesktopOpen, DotDotAfterALinkMeansWhatTheSystemMeans)
 // box keeps its text, and Save writes back to the very same bytes.
 TEST_F(DesktopOpen, AStageNamedInCp932OpensFromTheCommandLineAndSavesBackToItsName)
 {
-    const QByteArray goodArgument(kCp932Good);
-    const char *argv[] = {"varnhlot3", goodArgument.constData()};
     const CommandLine commandLine
-        = parseCommandLine(decodedArguments(2, argv), files::decodeFileName(QFile::encodeName(m_dir.path())));
+        = parseCommandLine({"varnhlot3", kCp932Good}, QFile::encodeName(m_dir.path()).toStdString());
     ASSERT_FALSE(commandLine.exitNow());
     window->document().selectChip(5);
-    window->openStageFile(commandLine.stageFile);
+    window->openStageFile(nameOf(commandLine.stageFile));
     expectState("ステージ1.st2", {});
 
     window->document().setChipAt(3, 4, 9);
@@ -343,12 +377,10 @@ TEST_F(DesktopOpen, AStageNamedInCp932OpensFromTheCommandLineAndSavesBackToItsNa
         = {".", "..", "broken.st2", "folder.st2", "good.st2", kCp932Good, kCp932Broken};
     EXPECT_EQ(names, expectedNames) << "saved in place, nothing beside it";
 
-    const QByteArray brokenArgument(kCp932Broken);
-    const char *brokenArgv[] = {"varnhlot3", brokenArgument.constData()};
     window->newStage();
-    window->openStageFile(parseCommandLine(decodedArguments(2, brokenArgv),
-                                           files::decodeFileName(QFile::encodeName(m_dir.path())))
-                              .stageFile);
+    window->openStageFile(
+        nameOf(parseCommandLine({"varnhlot3", kCp932Broken}, QFile::encodeName(m_dir.path()).toStdString())
+                   .stageFile));
     EXPECT_EQ(errors, QStringList{u"'x' は整数ではありません."_s});
     errors.clear();
     window->openStageFile(files::decodeFileName(rawPath("\x83X\x83"

@@ -7,10 +7,13 @@
 #include "stage/stagedocument.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 using namespace Qt::StringLiterals;
 
@@ -20,22 +23,49 @@ struct SeenBox {
     bool seen = false;
     QString title;
     QString text;
+    QString informativeText;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QWidget *parent = nullptr;
 };
 
-// The window's own error box, not a stand-in: a failed Open shows it, and
-// the command returns once it is acknowledged.
-TEST(ErrorBox, ShowsTheMessageUnderTheApplicationTitle)
+struct BoxRow {
+    const char *name;
+    const char *action;
+    /// The file the dialog answers, in the test's folder.
+    const char *file;
+    /// The box's text, %1 the file's path.
+    QString text;
+    /// Below it: why, in the system's words; empty for a file that opened
+    /// but holds no stage.
+    QString reason;
+};
+
+void PrintTo(const BoxRow &row, std::ostream *out)
 {
+    *out << row.name;
+}
+
+class ErrorBox : public testing::TestWithParam<BoxRow>
+{
+};
+
+// The window's own error box, not a stand-in: a failed Open or Save shows
+// it, and the command returns once it is acknowledged. The message stays
+// the box's text; the reason, where there is one, is its informative text.
+TEST_P(ErrorBox, ShowsTheMessageAndWhyUnderTheApplicationTitle)
+{
+    const BoxRow &row = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString missing = dir.filePath(u"missing.st2"_s);
+    const QString file = dir.filePath(QString::fromUtf8(row.file));
+    QFile broken(dir.filePath(u"broken.st2"_s));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly) && broken.write("123x") == 4);
+    broken.close();
     {
         MainWindow window;
         DialogScript script;
-        script.answers.push_back(missing);
+        script.answers.push_back(file);
         window.setFileDialogs(std::make_unique<ScriptedFileDialog>(u"openDialog"_s, &script),
                               std::make_unique<ScriptedFileDialog>(u"saveDialog"_s, &script));
 
@@ -49,21 +79,35 @@ TEST(ErrorBox, ShowsTheMessageUnderTheApplicationTitle)
             box = {true,
                    messageBox->windowTitle(),
                    messageBox->text(),
+                   messageBox->informativeText(),
                    messageBox->icon(),
                    messageBox->standardButtons(),
                    messageBox->parentWidget()};
             messageBox->button(QMessageBox::Ok)->click();
         });
-        windowparts::action(window, "openStageAction")->trigger();
+        windowparts::action(window, row.action)->trigger();
 
         ASSERT_TRUE(box.seen) << "no message box";
         EXPECT_EQ(box.title, u"Varnhlot3"_s);
-        EXPECT_EQ(box.text, u"ファイル "_s + missing + u" は開けません."_s);
+        EXPECT_EQ(box.text, row.text.contains(u"%1"_s) ? row.text.arg(file) : row.text);
+        EXPECT_EQ(box.informativeText, row.reason);
         EXPECT_EQ(box.icon, QMessageBox::Critical);
         EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         EXPECT_EQ(box.parent, &window);
-        EXPECT_EQ(script.asked, QStringList{u"openDialog"_s});
+        EXPECT_EQ(script.asked.size(), 1);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, ErrorBox,
+    testing::Values(
+        BoxRow{"OpenOfAMissingFile", "openStageAction", "missing.st2", u"ファイル %1 は開けません."_s,
+               u"ファイルがありません"_s},
+        BoxRow{"OpenOfAFolder", "openStageAction", ".", u"ファイル %1 は開けません."_s, u"フォルダーです"_s},
+        // The conversion error needs no reason.
+        BoxRow{"OpenOfNoStage", "openStageAction", "broken.st2", u"'x' は整数ではありません."_s, {}},
+        BoxRow{"SaveIntoAMissingFolder", "saveStageAsAction", "nowhere/new.st2",
+               u"ファイル %1 を作成できません."_s, u"フォルダーがありません"_s}),
+    [](const testing::TestParamInfo<BoxRow> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -6,7 +6,7 @@
 # --text the stage's rows.
 #   command_line_test.sh PATH/TO/varnhlot3
 set -u
-bin=$1
+bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -57,8 +57,8 @@ check "version among Qt's options" 0 out "varnhlot3 3.0" -platform xcb --version
 check "Qt's option without its value" 2 err "varnhlot3: option '-style' needs a value" some.st2 -style
 check "unknown option among Qt's" 2 err "varnhlot3: Unknown option '--frobnicate'." -reverse --frobnicate
 # --roles and --strict alone mean --check.
-check "--strict alone checks" 1 err "missing.st2: ファイル missing.st2 は開けません." --strict missing.st2
-check "--roles alone checks" 1 err "missing.st2: ファイル missing.st2 は開けません." --roles missing.st2
+check "--strict alone checks" 1 err "missing.st2: ファイル missing.st2 は開けません. (ファイルがありません)" --strict missing.st2
+check "--roles alone checks" 1 err "missing.st2: ファイル missing.st2 は開けません. (ファイルがありません)" --roles missing.st2
 check "help after --text" 0 out "Usage: varnhlot3 [options] [--] [FILE]" --text a.st2 --help
 
 # --render - writes the picture to standard output, for a pipe.
@@ -85,14 +85,56 @@ else
     echo "FAIL (--text): ends with '$text', not '0000000000000000000000/0/'; no stage gave '$broken' and $status"
     failures=$((failures + 1))
 fi
-# Appended to itself, the file is copied as it was when opened, once.
+# Appended to itself: refused, as output onto the input always is, and the
+# file left as it was.
 timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" --text "$work/t.st2" \
-    >>"$work/t.st2" 2>/dev/null </dev/null
-if [ "$(cat "$work/t.st2")" = "$(printf 'not a stage\nnot a stage')" ]; then
-    echo "ok (--text appended to its own file): copied once"
+    >>"$work/t.st2" 2>"$work/err" </dev/null
+status=$?
+if [ "$status" -eq 1 ] && [ "$(cat "$work/t.st2")" = "not a stage" ] \
+    && [ "$(tail -n 1 "$work/err")" = "-: 標準出力に書き込めません. (読み込むステージと同じファイルです)" ]; then
+    echo "ok (--text appended to its own file): refused"
 else
-    echo "FAIL (--text appended to its own file): $(head -c 100 "$work/t.st2")"
+    echo "FAIL (--text appended to its own file): status $status, $(head -c 100 "$work/t.st2"), $(cat "$work/err")"
     failures=$((failures + 1))
+fi
+# Only '-' itself is standard output: a one-letter OUT is a file.
+(cd "$work" && timeout 20 "$bin" --render s.st2 a >"$work/out" 2>&1 </dev/null)
+if [ ! -s "$work/out" ] && file "$work/a" | grep -q "PNG image data, 440 x 440"; then
+    echo "ok (--render to a one-letter name): the file a"
+else
+    echo "FAIL (--render to a one-letter name): $(file "$work/a"); printed $(head -c 100 "$work/out" | od -c | head -n 2)"
+    failures=$((failures + 1))
+fi
+
+# '-' is standard input, read to its end: a stage from a pipe, as git show
+# gives one, and all of a long input that is no stage.
+rows=$(printf '%0484d0\r\n' 0 | timeout 20 "$bin" --text - 2>&1 | tail -n 2 | tr '\n' /)
+seq 1 100000 >"$work/long"
+seq 1 100000 | timeout 20 "$bin" --text - 2>/dev/null >"$work/copy"
+if [ "$rows" = "0000000000000000000000/0/" ] && cmp -s "$work/long" "$work/copy"; then
+    echo "ok (--text -): a stage from a pipe, and a long input that is no stage whole"
+else
+    echo "FAIL (--text -): ends with '$rows'; $(wc -c <"$work/copy") of $(wc -c <"$work/long") bytes copied"
+    failures=$((failures + 1))
+fi
+
+# The help ends, as GNU programs' does, with where to report bugs and the
+# home page.
+ending=$(timeout 20 "$bin" --help </dev/null | tail -n 2)
+if [ "$ending" = "$(printf 'Report bugs to: info@kamayuki.test\nVarnhlot3 home page: <https://kamayuki.test/>')" ]; then
+    echo "ok (the help's last lines): where to report bugs, the home page"
+else
+    echo "FAIL (the help's last lines): $ending"
+    failures=$((failures + 1))
+fi
+
+# The stage commands cost what a C tool costs: the program that answers them
+# loads no Qt (nor ICU, which Qt brings).
+if ldd "$bin" | grep -E -q 'libQt|libicu'; then
+    echo "FAIL (no Qt for the stage commands): $(ldd "$bin" | grep -E 'libQt|libicu' | head -n 3 | tr '\n' ' ')"
+    failures=$((failures + 1))
+else
+    echo "ok (no Qt for the stage commands): $(ldd "$bin" | wc -l) libraries"
 fi
 
 [ "$failures" -eq 0 ]

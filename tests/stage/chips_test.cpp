@@ -6,43 +6,19 @@
 
 namespace {
 
-struct ChipRow {
-    std::int32_t code;
-    const char *name;
-};
-
-// The names the selected-chip label shows, to the character; the
-// parentheses of the stoves are ASCII.
-const ChipRow kChips[] = {
-    {stage::chip::Go, "GO!チップ"},
-    {stage::chip::StoveUnlit, "ストーブ(消灯)"},
-    {stage::chip::StoveLit, "ストーブ(点灯)"},
-    {stage::chip::Ice, "氷チップ"},
-    {stage::chip::Snowman, "雪だるま"},
-    {stage::chip::Kerosene, "灯油"},
-    {stage::chip::Spring, "バネ"},
-    {stage::chip::HotWaterBottle, "湯たんぽ"},
-    {stage::chip::DropPoint, "落下点"},
-    {stage::chip::Pillar, "コンクリート柱"},
-};
-
+// The names the palette shows, in the standard C++ core and through its Qt
+// face alike.
 TEST(ChipNames, EveryCodeHasItsExactName)
 {
-    ASSERT_EQ(std::size(kChips), static_cast<std::size_t>(stage::kChipCount));
-    for (std::size_t i = 0; i < std::size(kChips); ++i) {
-        SCOPED_TRACE(kChips[i].name);
-        EXPECT_EQ(kChips[i].code, static_cast<std::int32_t>(i));
-        EXPECT_EQ(stage::chipName(kChips[i].code), QString::fromUtf8(kChips[i].name));
+    static_assert(stage::kChipNames.size() == stagetest::kChipNames.size());
+    for (std::int32_t code = 0; code < stage::kChipCount; ++code) {
+        SCOPED_TRACE(code);
+        const QString name = stagetest::kChipNames[static_cast<std::size_t>(code)];
+        EXPECT_EQ(stage::chipName(code), name);
+        EXPECT_EQ(QString::fromUtf8(stage::kChipNames[static_cast<std::size_t>(code)]), name);
     }
-}
-
-TEST(ChipNames, StoveParenthesesAreAscii)
-{
-    for (const std::int32_t code : {stage::chip::StoveUnlit, stage::chip::StoveLit}) {
-        const QString name = stage::chipName(code);
-        EXPECT_TRUE(name.contains(u'(') && name.contains(u')')) << code;
-        EXPECT_FALSE(name.contains(u'（') || name.contains(u'）')) << code;
-    }
+    EXPECT_EQ(stage::chip::Go, 0);
+    EXPECT_EQ(stage::chip::Pillar, 9);
 }
 
 TEST(ChipNames, OnlyZeroToNineAreCodes)

@@ -36,7 +36,10 @@ TEST_P(RoleWarnings, SayWhatTheGameCannotPlay)
     // counts for nothing.
     grid[stage::kStageSize][0] = 0;
     grid[0][stage::kStageSize] = 0;
-    EXPECT_EQ(stage::roleWarnings(grid), row.warnings);
+    QStringList warnings;
+    for (const std::string &warning : stage::roleWarnings(grid))
+        warnings.append(QString::fromStdString(warning));
+    EXPECT_EQ(warnings, row.warnings);
 }
 
 const QString kNoStart = u"GO!チップがありません (開始位置がありません)"_s;

@@ -27,6 +27,16 @@ using Rows = std::array<const char *, stage::kStageSize>;
 /// The default layout, row by row.
 extern const Rows kDefaultRows;
 
+/// The chips' names by code, to the character, as the selected-chip label,
+/// the map's cells and the messages show them: said once here for every
+/// test. The parentheses of the stoves are ASCII.
+inline const std::array<QString, 10> kChipNames = {
+    QStringLiteral("GO!チップ"),      QStringLiteral("ストーブ(消灯)"), QStringLiteral("ストーブ(点灯)"),
+    QStringLiteral("氷チップ"),       QStringLiteral("雪だるま"),       QStringLiteral("灯油"),
+    QStringLiteral("バネ"),           QStringLiteral("湯たんぽ"),       QStringLiteral("落下点"),
+    QStringLiteral("コンクリート柱"),
+};
+
 /// The grid whose stage cells are `rows` and whose spare column and row
 /// hold `spare`.
 stage::Grid gridFromRows(const Rows &rows, std::int32_t spare = 0);

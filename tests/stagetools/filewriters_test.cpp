@@ -4,7 +4,7 @@
 // must refuse, and that a refused or failed write leaves the old content as
 // it was and no stray file beside it. Each row runs as root and as an
 // unprivileged user, since root passes every permission bit.
-#include "editor/commandline.h"
+#include "commandline/commandline.h"
 #include "editor/mainwindow.h"
 #include "stage/stagefile.h"
 #include "stagetools/stagetools.h"
@@ -411,10 +411,11 @@ protected:
             if (writer == Writer::Render) {
                 int status = -1;
                 const std::string err = standardErrorOf([&] {
-                    status = runStageCommand(
-                        parseCommandLine({u"varnhlot3"_s, u"--render"_s, m_scene.input, m_scene.target,
-                                          u"--size"_s, QString::number(side)},
-                                         m_scene.folder));
+                    const auto bytes = [](const QString &name) { return encoded(name).toStdString(); };
+                    status = runWithoutEditor(
+                        parseCommandLine({"varnhlot3", "--render", bytes(m_scene.input),
+                                          bytes(m_scene.target), "--size", std::to_string(side)},
+                                         bytes(m_scene.folder)));
                 });
                 return std::to_string(status) + '\n' + err;
             }

@@ -47,9 +47,9 @@ struct ProgramRun {
 /// reaches it as files::encodeFileName() makes it, so a name decoded from
 /// bytes that are no UTF-8 arrives as those bytes, as a shell would pass it
 /// (QProcess would pass it as UTF-8). Its standard output goes to
-/// `outFile` when one is given.
+/// `outFile` when one is given, its standard input comes from `inFile`.
 ProgramRun runProgram(const QString &program, const QStringList &arguments, const QString &folder,
-                      const QString &outFile = {})
+                      const QString &outFile = {}, const QString &inFile = u"/dev/null"_s)
 {
     QTemporaryFile out;
     QTemporaryFile err;
@@ -76,13 +76,14 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments, cons
     environmentPointers.push_back(nullptr);
     const QByteArray workingFolder = files::encodeFileName(folder);
     const QByteArray outPath = files::encodeFileName(outFile);
+    const QByteArray inPath = files::encodeFileName(inFile);
 
     const pid_t pid = ::fork();
     if (pid < 0)
         return run;
     if (pid == 0) {
         // Only calls that are safe between fork and exec.
-        const int input = ::open("/dev/null", O_RDONLY);
+        const int input = ::open(inPath.constData(), O_RDONLY);
         const int output = outPath.isEmpty() ? out.handle() : ::open(outPath.constData(), O_WRONLY);
         if (input < 0 || output < 0 || ::dup2(input, 0) < 0 || ::dup2(output, 1) < 0
             || ::dup2(err.handle(), 2) < 0 || ::chdir(workingFolder.constData()) != 0)
@@ -183,7 +184,7 @@ protected:
         QDir::setCurrent(folder.path());
 
         window = std::make_unique<MainWindow>();
-        window->setErrorDisplay(std::make_unique<RecordingErrorDisplay>(&errors));
+        window->setErrorDisplay(std::make_unique<RecordingErrorDisplay>(&errors, &reasons));
     }
 
     ~StageCommands() override
@@ -215,22 +216,27 @@ protected:
         write(name, stagetest::mapDigits(grid) + "0\r\n");
     }
 
-    ProgramRun editor(const QStringList &arguments, const QString &outFile = {})
+    ProgramRun editor(const QStringList &arguments, const QString &outFile = {},
+                      const QString &inFile = u"/dev/null"_s)
     {
-        return runProgram(QStringLiteral(VARNHLOT3_PROGRAM), arguments, folder.path(), outFile);
+        return runProgram(QStringLiteral(VARNHLOT3_PROGRAM), arguments, folder.path(), outFile, inFile);
     }
     ProgramRun thumbnailer(const QStringList &arguments)
     {
         return runProgram(QStringLiteral(THUMBNAILER_PROGRAM), arguments, folder.path());
     }
 
-    /// What the editor's error box says when 開く(O) opens `file`.
+    /// What the editor's error box says when 開く(O) opens `file`, as the
+    /// command line says it: its text, then the reason it shows below the
+    /// text in parentheses, where it has one.
     QString errorBoxText(const QString &file)
     {
         errors.clear();
+        reasons.clear();
         window->openStageFile(file);
         EXPECT_EQ(errors.size(), 1) << file.toStdString();
-        return errors.value(0);
+        const QString reason = reasons.value(0);
+        return errors.value(0) + (reason.isEmpty() ? QString() : u" ("_s + reason + u')');
     }
 
     /// The map view's picture of `file` opened in the window.
@@ -245,6 +251,7 @@ protected:
     QTemporaryDir folder;
     std::unique_ptr<MainWindow> window;
     QStringList errors;
+    QStringList reasons;
 
 private:
     QString m_previousFolder;
@@ -315,16 +322,19 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Missing",
                   {u"missing.st2"_s},
                   {{u"missing.st2"_s, {}}},
-                  u"missing.st2: ファイル missing.st2 は開けません.\n"_s},
-        CheckCase{"Folder", {u"folder"_s}, {{u"folder"_s, {}}}, u"folder: ファイル folder は開けません.\n"_s},
+                  u"missing.st2: ファイル missing.st2 は開けません. (ファイルがありません)\n"_s},
+        CheckCase{"Folder",
+                  {u"folder"_s},
+                  {{u"folder"_s, {}}},
+                  u"folder: ファイル folder は開けません. (フォルダーです)\n"_s},
         CheckCase{"NamedPipe",
                   {u"fifo.st2"_s},
                   {{u"fifo.st2"_s, {}}},
-                  u"fifo.st2: ファイル fifo.st2 は開けません.\n"_s},
+                  u"fifo.st2: ファイル fifo.st2 は開けません. (通常のファイルではありません)\n"_s},
         CheckCase{"Device",
                   {u"/dev/zero"_s},
                   {{u"/dev/zero"_s, {}}},
-                  u"/dev/zero: ファイル /dev/zero は開けません.\n"_s},
+                  u"/dev/zero: ファイル /dev/zero は開けません. (通常のファイルではありません)\n"_s},
         CheckCase{"SeveralOneBad",
                   {u"good.st2"_s, u"letter.st2"_s, u"default.st2"_s},
                   {{u"letter.st2"_s, u":1:100"_s}},
@@ -349,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"Cp932NameMissing",
                   {kCp932Missing},
                   {{kCp932Missing, {}}},
-                  kCp932Missing + u": ファイル ステージ9.st2 は開けません.\n"_s},
+                  kCp932Missing + u": ファイル ステージ9.st2 は開けません. (ファイルがありません)\n"_s},
         CheckCase{"NeitherUtf8NorCp932",
                   {kStrayBytes},
                   {{kStrayBytes, u":1:100"_s}},
@@ -402,6 +412,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"FileNamedWithADash",
                   {u"--check"_s, u"-dash.st2"_s},
                   u"varnhlot3: Unknown option '-dash.st2'."_s},
+        // The bytes given, as every other message names a file, not text
+        // decoded from them.
+        UsageCase{"OptionInCp932",
+                  {u"--check"_s, files::decodeFileName("-\x82\xa0.st2")},
+                  files::decodeFileName("varnhlot3: Unknown option '-\x82\xa0.st2'.")},
         UsageCase{"RolesWithRender",
                   {u"--render"_s, u"good.st2"_s, u"out.png"_s, u"--roles"_s},
                   u"varnhlot3: --roles goes with --check only"_s},
@@ -440,7 +455,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"StrictWithText",
                   {u"--strict"_s, u"--text"_s, u"good.st2"_s},
                   u"varnhlot3: --strict goes with --check only"_s},
-        UsageCase{"RolesWithoutFile", {u"--roles"_s}, u"varnhlot3: --check needs at least one FILE"_s}),
+        UsageCase{"RolesWithoutFile", {u"--roles"_s}, u"varnhlot3: --check needs at least one FILE"_s},
+        UsageCase{"StandardInputTwice",
+                  {u"--check"_s, u"-"_s, u"good.st2"_s, u"-"_s},
+                  u"varnhlot3: '-' (standard input) can be given only once"_s}),
     [](const testing::TestParamInfo<UsageCase> &info) { return std::string(info.param.name); });
 
 // --help after a command ------------------------------------------------------
@@ -468,11 +486,6 @@ TEST_F(StageCommands, HelpAfterACommandShowsTheHelp)
                     && run.out.contains(u"--text"_s));
         EXPECT_FALSE(QFile::exists(folder.filePath(u"out.png"_s)));
     }
-    // After "--" it is a file's name like any other.
-    const ProgramRun run = editor({u"--check"_s, u"--"_s, u"--help"_s});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, QString());
-    EXPECT_EQ(run.err, u"--help: ファイル --help は開けません.\n"_s);
 }
 
 // --check --roles -------------------------------------------------------------
@@ -546,18 +559,6 @@ INSTANTIATE_TEST_SUITE_P(
         std::erase(name, '-');
         return name;
     });
-
-// A file that cannot be read is an error whatever the options; the others
-// are still checked and warned of.
-TEST_F(StageCommands, RolesWithABadFileExitWithStatus1)
-{
-    const ProgramRun run = editor({u"--check"_s, u"--roles"_s, u"letter.st2"_s, u"no-start.st2"_s});
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err,
-              u"letter.st2:1:100: 'x' は整数ではありません.\n"
-              "no-start.st2: warning: GO!チップがありません (開始位置がありません)\n"_s);
-}
 
 // Every line's FILE is the name exactly as given, whatever its bytes, for a
 // build script, a text editor's jump to the error and `ls`; inside the
@@ -686,16 +687,6 @@ TEST_F(StageCommands, RenderOfABadFileWritesNothing)
     EXPECT_EQ(stagetest::entries(folder.path()).filter(u".png"_s), QStringList{u"old.png"_s});
 }
 
-TEST_F(StageCommands, RenderIntoAMissingFolderFails)
-{
-    const ProgramRun run = editor({u"--render"_s, u"good.st2"_s, u"nowhere/out.png"_s});
-    ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, QString());
-    EXPECT_EQ(run.err,
-              u"nowhere/out.png: ファイル nowhere/out.png を作成できません. (フォルダーがありません)\n"_s);
-}
-
 // "-" is standard output, as for other picture tools; after "--" it is a
 // file's name like any other.
 TEST_F(StageCommands, RenderToStandardOutput)
@@ -713,6 +704,14 @@ TEST_F(StageCommands, RenderToStandardOutput)
             samePixels(QImage::fromData(run.outBytes, "PNG").convertToFormat(QImage::Format_RGB32), shown));
         EXPECT_FALSE(QFile::exists(folder.filePath(u"-"_s)));
     }
+
+    // Only "-" itself: any other name, one character long too, is a file.
+    const ProgramRun oneLetter = editor({u"--render"_s, u"good.st2"_s, u"a"_s});
+    ASSERT_TRUE(oneLetter.finished);
+    EXPECT_EQ(oneLetter.exitCode, 0);
+    EXPECT_EQ(oneLetter.out + oneLetter.err, QString());
+    EXPECT_TRUE(
+        samePixels(QImage(folder.filePath(u"a"_s), "PNG").convertToFormat(QImage::Format_RGB32), shown));
 
     const ProgramRun named = editor({u"--render"_s, u"good.st2"_s, u"--"_s, u"-"_s});
     ASSERT_TRUE(named.finished);
@@ -820,16 +819,177 @@ TEST_F(StageCommands, TextOfAFileThatIsNoStageIsTheFileItself)
     EXPECT_EQ(run.outBytes, large);
 }
 
-TEST_F(StageCommands, TextIntoAFullStandardOutputFails)
+// Failures ---------------------------------------------------------------------
+
+struct FailureCase {
+    const char *name;
+    QStringList arguments;
+    /// Where standard output goes, in the folder or absolute; empty for a
+    /// file of the test's own.
+    QString outFile;
+    /// Standard error, to the character.
+    QString err;
+    /// Where standard input comes from, in the folder; empty for nothing.
+    QString inFile = {};
+};
+
+void PrintTo(const FailureCase &row, std::ostream *out)
 {
-    for (const QString &file : {u"good.st2"_s, u"letter.st2"_s}) {
-        SCOPED_TRACE(file.toStdString());
-        const ProgramRun run = editor({u"--text"_s, file}, u"/dev/full"_s);
-        ASSERT_TRUE(run.finished);
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.err.endsWith(u"-: 標準出力に書き込めません. (ディスクに空きがありません)\n"_s))
-            << run.err.toStdString();
+    *out << row.name;
+}
+
+class FailureTable : public StageCommands, public testing::WithParamInterface<FailureCase>
+{
+};
+
+// Exit status 1 and the message; the stages read stay as they were.
+TEST_P(FailureTable, ExitsWithStatus1AndTheMessage)
+{
+    const FailureCase &row = GetParam();
+    const QStringList stages = {u"good.st2"_s, u"letter.st2"_s};
+    QList<QByteArray> before;
+    for (const QString &stage : stages)
+        before.append(stagetest::readBytes(folder.filePath(stage)));
+    const QString outFile = row.outFile.isEmpty() ? QString() : QDir(folder.path()).filePath(row.outFile);
+    const QString inFile = row.inFile.isEmpty() ? u"/dev/null"_s : folder.filePath(row.inFile);
+    const ProgramRun run = editor(row.arguments, outFile, inFile);
+    ASSERT_TRUE(run.finished) << "still running after 20 s";
+    EXPECT_EQ(run.exitCode, 1);
+    if (outFile.isEmpty()) {
+        EXPECT_EQ(run.out, QString());
     }
+    EXPECT_EQ(run.err, row.err);
+    for (qsizetype i = 0; i < stages.size(); ++i)
+        EXPECT_EQ(stagetest::readBytes(folder.filePath(stages[i])), before[i]) << stages[i].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, FailureTable,
+    testing::Values(
+        // After "--" it is a file's name like any other.
+        FailureCase{"HelpAfterDoubleDash",
+                    {u"--check"_s, u"--"_s, u"--help"_s},
+                    {},
+                    u"--help: ファイル --help は開けません. (ファイルがありません)\n"_s},
+        // A file that cannot be read is an error whatever the options; the
+        // others are still checked and warned of.
+        FailureCase{"RolesWithABadFile",
+                    {u"--check"_s, u"--roles"_s, u"letter.st2"_s, u"no-start.st2"_s},
+                    {},
+                    u"letter.st2:1:100: 'x' は整数ではありません.\n"
+                    "no-start.st2: warning: GO!チップがありません (開始位置がありません)\n"_s},
+        FailureCase{
+            "RenderIntoAMissingFolder",
+            {u"--render"_s, u"good.st2"_s, u"nowhere/out.png"_s},
+            {},
+            u"nowhere/out.png: ファイル nowhere/out.png を作成できません. (フォルダーがありません)\n"_s},
+        FailureCase{"TextIntoAFullStandardOutput",
+                    {u"--text"_s, u"good.st2"_s},
+                    u"/dev/full"_s,
+                    u"-: 標準出力に書き込めません. (ディスクに空きがありません)\n"_s},
+        FailureCase{"TextOfNoStageIntoAFullStandardOutput",
+                    {u"--text"_s, u"letter.st2"_s},
+                    u"/dev/full"_s,
+                    u"letter.st2:1:100: 'x' は整数ではありません.\n"
+                    "-: 標準出力に書き込めません. (ディスクに空きがありません)\n"_s},
+        // Standard output sent into the stage it shows (1<>good.st2, or
+        // >> as a shell appends): refused, as --render refuses it.
+        FailureCase{"TextOntoItself",
+                    {u"--text"_s, u"good.st2"_s},
+                    u"good.st2"_s,
+                    u"-: 標準出力に書き込めません. (読み込むステージと同じファイルです)\n"_s},
+        FailureCase{"TextOfNoStageOntoItself",
+                    {u"--text"_s, u"letter.st2"_s},
+                    u"letter.st2"_s,
+                    u"letter.st2:1:100: 'x' は整数ではありません.\n"
+                    "-: 標準出力に書き込めません. (読み込むステージと同じファイルです)\n"_s},
+        // A read that fails is no end of the file: the system's reason, and
+        // nothing taken for the file's bytes. (The program's own memory,
+        // read from its start, where nothing is mapped.)
+        FailureCase{"TextOfAFileThatFailsToRead",
+                    {u"--text"_s, u"/proc/self/mem"_s},
+                    {},
+                    u"/proc/self/mem: ファイル /proc/self/mem は開けません. (入出力エラーです)\n"_s},
+        // "-" is standard input, named "-" in the messages.
+        FailureCase{"CheckOfStandardInput",
+                    {u"--check"_s, u"-"_s},
+                    {},
+                    u"-:1:100: 'x' は整数ではありません.\n"_s,
+                    u"letter.st2"_s},
+        FailureCase{
+            "CheckOfStandardInputAmongFiles",
+            {u"--check"_s, u"good.st2"_s, u"-"_s, u"missing.st2"_s},
+            {},
+            u"-:1:100: 'x' は整数ではありません.\nmissing.st2: ファイル missing.st2 は開けません. (ファイルがありません)\n"_s,
+            u"letter.st2"_s},
+        FailureCase{"DashAfterDoubleDashIsAFile",
+                    {u"--check"_s, u"--"_s, u"-"_s},
+                    {},
+                    u"-: ファイル - は開けません. (ファイルがありません)\n"_s,
+                    u"good.st2"_s},
+        FailureCase{"StandardInputThatCannotBeRead",
+                    {u"--text"_s, u"-"_s},
+                    {},
+                    u"-: 標準入力を読み込めません. (フォルダーです)\n"_s,
+                    u"folder"_s},
+        // Output onto the input: standard output and standard input the
+        // same file.
+        FailureCase{"TextOfStandardInputOntoItself",
+                    {u"--text"_s, u"-"_s},
+                    u"good.st2"_s,
+                    u"-: 標準出力に書き込めません. (読み込むステージと同じファイルです)\n"_s,
+                    u"good.st2"_s},
+        FailureCase{"RenderOfStandardInputOntoItself",
+                    {u"--render"_s, u"-"_s, u"-"_s},
+                    u"good.st2"_s,
+                    u"-: 標準出力に書き込めません. (読み込むステージと同じファイルです)\n"_s,
+                    u"good.st2"_s},
+        FailureCase{"RenderOfStandardInputIntoItsFile",
+                    {u"--render"_s, u"-"_s, u"good.st2"_s},
+                    {},
+                    u"good.st2: ファイル good.st2 を作成できません. (読み込むステージと同じファイルです)\n"_s,
+                    u"good.st2"_s}),
+    [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+// Standard input ----------------------------------------------------------------
+
+// "-" reads the stage from standard input as a file's name reads the file:
+// the same stage, the same picture, the same text.
+TEST_F(StageCommands, StandardInputIsReadAsAFileIs)
+{
+    const ProgramRun check
+        = editor({u"--check"_s, u"--strict"_s, u"-"_s}, {}, folder.filePath(u"playable.st2"_s));
+    EXPECT_EQ(check.exitCode, 0);
+    EXPECT_EQ(check.out + check.err, QString());
+
+    const ProgramRun fromFile = editor({u"--text"_s, u"spring-no-drop.st2"_s});
+    const ProgramRun text = editor({u"--text"_s, u"-"_s}, {}, folder.filePath(u"spring-no-drop.st2"_s));
+    EXPECT_EQ(text.exitCode, 0);
+    EXPECT_EQ(text.err, QString());
+    EXPECT_EQ(text.outBytes, fromFile.outBytes);
+
+    // Input that is no stage comes back whole, not its first block.
+    QByteArray large = stagetest::readBytes(folder.filePath(u"letter.st2"_s));
+    for (int i = 0; large.size() < 100 * 1024; ++i)
+        large += QByteArray::number(i) + '\n';
+    ASSERT_NO_FATAL_FAILURE(write("large.st2", large));
+    const ProgramRun copied = editor({u"--text"_s, u"-"_s}, {}, folder.filePath(u"large.st2"_s));
+    EXPECT_EQ(copied.exitCode, 0);
+    EXPECT_EQ(copied.err, u"-:1:100: 'x' は整数ではありません.\n"_s);
+    EXPECT_EQ(copied.outBytes, large);
+
+    const QImage shown = shownPicture(u"good.st2"_s);
+    const ProgramRun render
+        = editor({u"--render"_s, u"-"_s, u"out.png"_s}, {}, folder.filePath(u"good.st2"_s));
+    EXPECT_EQ(render.exitCode, 0);
+    EXPECT_EQ(render.out + render.err, QString());
+    EXPECT_TRUE(samePixels(QImage(folder.filePath(u"out.png"_s), "PNG").convertToFormat(QImage::Format_RGB32),
+                           shown));
+    const ProgramRun piped = editor({u"--render"_s, u"-"_s, u"-"_s}, {}, folder.filePath(u"good.st2"_s));
+    EXPECT_EQ(piped.exitCode, 0);
+    EXPECT_EQ(piped.err, QString());
+    EXPECT_TRUE(
+        samePixels(QImage::fromData(piped.outBytes, "PNG").convertToFormat(QImage::Format_RGB32), shown));
 }
 
 // The thumbnailer -------------------------------------------------------------

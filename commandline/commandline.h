@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include <string>
+#include <vector>
 
-/// What the command line asks for: the one reading of the program's
-/// arguments, for the editor and the commands that run without a window.
+// The one command line of varnhlot3, in standard C++: one reading of the
+// program's arguments, for the editor and for the stage commands that run
+// without a window. Arguments are the system's bytes, exactly as given, so
+// that a file named by any bytes (a CP932 name from a Windows archive)
+// reaches the reader as those bytes and a message names it so.
+
+/// What the command line asks for.
 struct CommandLine {
     /// What to do once the arguments are read.
     enum class Action {
@@ -18,29 +23,27 @@ struct CommandLine {
     };
     Action action = Action::Edit;
     /// The help, the version, or the usage error's two lines.
-    QString output;
+    std::string output;
     /// Edit: the stage to open once the window is up; absolute, or empty.
-    QString stageFile;
+    std::string stageFile;
     /// Check, Render and Text: the files as given.
-    QStringList files;
+    std::vector<std::string> files;
     bool roles = false;
     bool strict = false;
     int side = 0;
+    /// Check, Render and Text: which of `files` is "-" for standard input
+    /// (not after "--"), or -1 for none.
+    int standardInput = -1;
     /// Render: OUT is "-", standard output (not after "--").
     bool toStandardOutput = false;
     /// Qt's own options among the arguments (-style fusion, -session ID,
     /// -reverse...), each with its value, for QApplication.
-    QStringList qtOptions;
+    std::vector<std::string> qtOptions;
 
     /// Help, version and usage errors end the program at once.
     bool exitNow() const { return action == Action::Print || action == Action::Refuse; }
     int exitCode() const { return action == Action::Refuse ? 2 : 0; }
 };
-
-/// The program's arguments as the system gave them, each decoded with
-/// files::decodeFileName(), so that a file named by any bytes (a CP932 name
-/// from a Windows archive) reaches the reader as those bytes.
-QStringList decodedArguments(int argc, const char *const argv[]);
 
 /// Reads `arguments` (the program's name first) in one pass, sorting them
 /// into Qt's own options (with their values, by one dash or two), the
@@ -48,11 +51,18 @@ QStringList decodedArguments(int argc, const char *const argv[]);
 /// edit is taken from `currentFolder`, and its folder resolved as the
 /// system resolves it (files::resolvedPath()). --help (-h) anywhere before
 /// "--" shows the help, whatever else is given or wrong; --roles and
-/// --strict alone mean --check. A usage error is one line naming the
+/// --strict alone mean --check. "-" before "--" is standard input as the
+/// FILE of --check (once), --text and --render, and standard output as
+/// --render's OUT.png; the editor opens a file so named. A usage error is one line naming the
 /// argument as it was typed, then "Try 'varnhlot3 --help'.".
-/// Needs no application object and no display.
-CommandLine parseCommandLine(const QStringList &arguments, const QString &currentFolder);
+CommandLine parseCommandLine(const std::vector<std::string> &arguments, const std::string &currentFolder);
 
-/// Runs the command the command line asks for in place of the editor
-/// (--check, --render, --text). Returns the exit status.
-int runStageCommand(const CommandLine &commandLine);
+/// Does what `commandLine` asks for in place of the editor: prints the help,
+/// the version or the usage error, or runs --check, --render or --text.
+/// Returns the exit status. Precondition: the action is not Edit.
+int runWithoutEditor(const CommandLine &commandLine);
+
+/// The editor program installed beside this one (in libexec/varnhlot3/,
+/// found from /proc/self/exe, so that a build tree works too); empty when
+/// the system does not say where this program is.
+std::string editorProgram();
