@@ -9,9 +9,10 @@
 // --render (a file or standard output) and the thumbnailer all come here,
 // so that the rules about what may be replaced, and how, are kept in one
 // place. It works on the system's bytes of a name (any bytes but NUL) and
-// leaves "." and ".." to the system; the program's way in, which turns its
-// names into bytes once and its failures into messages, is
-// stage/filewriteerror.h. No Qt here: the thumbnailer links it alone.
+// leaves "." and ".." to the system. The command line and the thumbnailer
+// call it with the bytes they were given; the editor's Save comes through
+// stage::writeStage() (stage/stagefile.h), which turns Qt's name into bytes
+// once and a failure into the message the error box shows. No Qt here.
 //
 // The writer opens the folder of the name once and works in it (openat,
 // renameat, unlinkat...), so that a path as long as the system takes, with

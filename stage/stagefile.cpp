@@ -2,7 +2,7 @@
 #include "stage/stagefile.h"
 
 #include "files/filename.h"
-#include "stage/filewriteerror.h"
+#include "files/filewriter.h"
 #include "stage/stageerror.h"
 
 #include <string>
@@ -63,7 +63,11 @@ QByteArray stageLine(const Grid &grid)
 void writeStage(const Grid &grid, const QString &path)
 {
     // The whole line is built before the file is touched.
-    writeFile(path, stageLine(grid));
+    const QByteArray line = stageLine(grid);
+    const std::string name = files::encodeFileName(path).toStdString();
+    const files::WriteResult result = files::writeFile(name, bytesOf(line));
+    if (!result.written())
+        throw StageError(textOf(cannotCreateMessage(name)), 0, 0, textOf(writeReason(result)));
 }
 
 QByteArray normaliseLines(QByteArrayView bytes)

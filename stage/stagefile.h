@@ -24,12 +24,10 @@ static_assert(kCellCount + 2 * kBestScoreLimit + 2 <= kLoadLimit);
 /// and CR LF. Codes are not checked; one outside 0-9 writes all its digits.
 QByteArray stageLine(const Grid &grid);
 
-/// Writes stageLine(grid) to `path` with writeFile(), the program's one
-/// writer: creating or replacing the file (through a symbolic link, the
-/// file it names) by way of a hidden temporary file beside it, in place
-/// only where the folder refuses that, and refusing anything but a regular
-/// file or a new name and a file the user may not write.
-/// Throws FileWriteError (a StageError) "ファイル <path> を作成できません" on failure.
+/// Writes stageLine(grid) to `path` with files::writeFile(), the program's
+/// one writer, by its rules (files/filewriter.h): the editor's Save and
+/// Save As, the one way in from Qt's names. Throws StageError
+/// "ファイル <path> を作成できません", with the writer's reason, on failure.
 void writeStage(const Grid &grid, const QString &path);
 
 /// The reader's line-end normalisation (normaliseLineEnds()), on bytes

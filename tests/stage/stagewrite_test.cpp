@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
+#include "files/filewriter.h"
 #include "filesizelimit.h"
 #include "loadoutcome.h"
-#include "stage/filewriteerror.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
 #include "stagetestdata.h"
