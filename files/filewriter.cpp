@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace files {
 
@@ -33,49 +34,122 @@ std::function<void(const std::string &)> &beforeRenameHook()
     return hook;
 }
 
-/// The folder part of `path`: everything before its last slash, "/" for a
-/// file at the root, "." for a bare name.
-std::string folderOf(const std::string &path)
+/// A descriptor closed when it goes out of scope.
+class Descriptor
 {
-    const size_t slash = path.rfind('/');
+public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) noexcept : m_fd(fd) { }
+    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) { }
+    Descriptor &operator=(Descriptor &&other) noexcept
+    {
+        std::swap(m_fd, other.m_fd);
+        return *this;
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    int get() const noexcept { return m_fd; }
+    bool valid() const noexcept { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+
+/// A name split at its last slash: the folder it is in, as the system
+/// finds it from `base` ("" for `base` itself), and the name there. A name
+/// that ends in a slash names its folder itself (".").
+struct SplitName {
+    std::string folder;
+    std::string name;
+};
+
+SplitName splitName(const std::string &text)
+{
+    const size_t slash = text.rfind('/');
     if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+        return {{}, text};
+    // "/name": the root, which the bare "" would not say.
+    std::string folder = text.substr(0, slash == 0 ? 1 : slash);
+    std::string name = text.substr(slash + 1);
+    return {std::move(folder), name.empty() ? std::string(".") : std::move(name)};
 }
 
-/// What stands at the end of the chain of symbolic links that starts at
-/// `path`.
+/// Opens the folder `text` from the folder `base` (AT_FDCWD for the
+/// working folder) as a place to work in: O_PATH, which needs no right to
+/// read it. "" is `base` itself.
+int openFolder(int base, const std::string &text)
+{
+    return ::openat(base, text.empty() ? "." : text.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+/// What stands at the end of the chain of symbolic links that starts at a
+/// name: the folder it is in, open, and its name there.
 struct Target {
-    std::string path; ///< the name at the chain's end
+    Descriptor folder; ///< O_PATH
+    std::string name;
     bool exists = false;
     struct stat info {
     };
 };
 
 /// Follows the links from `path` as the system would, each link's target
-/// taken from the link's own folder. Returns 0 or the errno that stopped
-/// it; a name that does not exist ends the chain.
+/// read in the link's own folder and looked for from there. Returns 0, the
+/// errno that stopped it, or -1 where the chain ends in something that is
+/// no regular file (so judged by the system's own walk: a link of /proc
+/// such as /dev/stdout onto a pipe reads as a name that is nowhere). A name
+/// that does not exist ends the chain: it is the file to create.
 int followLinks(const std::string &path, Target *target)
 {
-    target->path = path;
-    for (int followed = 0;; ++followed) {
-        if (::lstat(target->path.c_str(), &target->info) != 0) {
+    if (path.empty())
+        return ENOENT;
+    SplitName split = splitName(path);
+    target->folder = Descriptor(openFolder(AT_FDCWD, split.folder));
+    if (!target->folder.valid())
+        return errno;
+    target->name = std::move(split.name);
+
+    struct stat followed {
+    };
+    if (::fstatat(target->folder.get(), target->name.c_str(), &followed, 0) == 0) {
+        if (!S_ISREG(followed.st_mode))
+            return -1;
+    } else if (errno != ENOENT) {
+        return errno;
+    }
+
+    for (int links = 0;; ++links) {
+        if (::fstatat(target->folder.get(), target->name.c_str(), &target->info, AT_SYMLINK_NOFOLLOW) != 0) {
             target->exists = false;
             return errno == ENOENT ? 0 : errno;
         }
         target->exists = true;
         if (!S_ISLNK(target->info.st_mode))
-            return 0;
-        if (followed == kMostLinks)
+            return S_ISREG(target->info.st_mode) ? 0 : -1;
+        if (links == kMostLinks)
             return ELOOP;
         std::string link(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(target->path.c_str(), link.data(), link.size());
+        const ssize_t length
+            = ::readlinkat(target->folder.get(), target->name.c_str(), link.data(), link.size());
         if (length < 0)
             return errno;
         if (length == 0 || static_cast<size_t>(length) >= link.size())
             return ENAMETOOLONG;
         link.resize(static_cast<size_t>(length));
-        target->path = link.front() == '/' ? link : folderOf(target->path) + '/' + link;
+        split = splitName(link);
+        if (!split.folder.empty()) {
+            const int base = split.folder.front() == '/' ? AT_FDCWD : target->folder.get();
+            Descriptor next(openFolder(base, split.folder));
+            if (!next.valid())
+                return errno;
+            target->folder = std::move(next);
+        }
+        target->name = std::move(split.name);
     }
 }
 
@@ -119,59 +193,91 @@ bool refusedForLackOfPermission(int error)
     return error == EACCES || error == EPERM;
 }
 
-/// Whether the folder holding `target` is append-only or immutable: it then
-/// refuses every rename and removal, so a temporary file made there could
-/// neither take the file's place nor be taken away again.
-bool folderKeepsItsNames(const std::string &target)
+/// Whether the folder open at `readable` is append-only or immutable: it
+/// then refuses every rename and removal, so a temporary file made there
+/// could neither take the file's place nor be taken away again.
+bool folderKeepsItsNames(const Descriptor &readable)
 {
 #ifndef __linux__
-    (void)target;
+    (void)readable;
     return false;
 #else
-    const int fd = ::open(folderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
     int flags = 0;
     // File systems without such attributes answer with an error: no attribute.
-    const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    ::close(fd);
-    return known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+    return readable.valid() && ::ioctl(readable.get(), FS_IOC_GETFLAGS, &flags) == 0
+        && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
 #endif
 }
 
-/// Creates a hidden file of a fixed-length name beside `target`, as file
+/// Creates a hidden file of a fixed-length name in `folder`, as file
 /// managers leave hidden files out of their lists: ".varnhlot3-XXXXXX".
 /// Returns its descriptor, or -1 with errno set.
-int createTemporary(const std::string &target, mode_t mode, std::string *temporary)
+int createTemporary(int folder, mode_t mode, std::string *temporary)
 {
     static constexpr char kNameChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const size_t slash = target.rfind('/');
-    const std::string prefix
-        = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".varnhlot3-";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *temporary = prefix;
+        *temporary = ".varnhlot3-";
         for (int i = 0; i < 6; ++i)
             *temporary += kNameChars[::arc4random_uniform(sizeof kNameChars - 1)];
-        const int fd = ::open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = ::openat(folder, temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
     return -1;
 }
 
-/// Copies the extended attributes of the file at `from` (its ACLs, its
+/// Where the old file's extended attributes are read: the file open for
+/// reading, or, for a file the user may write but not read, its O_PATH
+/// descriptor's name in /proc/self/fd (the attributes are there for anyone
+/// who may look at the file).
+class AttributeSource
+{
+public:
+    AttributeSource(int folder, const std::string &name)
+        : m_file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
+    {
+        if (!m_file.valid() && errno == EACCES)
+            m_file = Descriptor(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        else
+            m_readable = true;
+        m_error = m_file.valid() ? 0 : errno;
+        if (!m_readable)
+            m_path = "/proc/self/fd/" + std::to_string(m_file.get());
+    }
+
+    /// The errno of the open that failed, or 0.
+    int error() const noexcept { return m_error; }
+    ssize_t list(char *names, size_t size) const
+    {
+        return m_readable ? ::flistxattr(m_file.get(), names, size)
+                          : ::listxattr(m_path.c_str(), names, size);
+    }
+    ssize_t get(const char *name, void *value, size_t size) const
+    {
+        return m_readable ? ::fgetxattr(m_file.get(), name, value, size)
+                          : ::getxattr(m_path.c_str(), name, value, size);
+    }
+
+private:
+    Descriptor m_file;
+    bool m_readable = false;
+    std::string m_path;
+    int m_error = 0;
+};
+
+/// Copies the extended attributes of the file `from` (its ACLs, its
 /// security label, a user's own attributes) onto `to`. Returns 0, or the
 /// errno of the first that could not be read or set.
-int copyAttributes(const std::string &from, int to)
+int copyAttributes(const AttributeSource &from, int to)
 {
     std::string names;
     for (;;) {
-        const ssize_t size = ::llistxattr(from.c_str(), nullptr, 0);
+        const ssize_t size = from.list(nullptr, 0);
         if (size < 0)
             // A file system without such attributes gives the file none.
             return errno == ENOTSUP ? 0 : errno;
         names.resize(static_cast<size_t>(size));
-        const ssize_t listed = ::llistxattr(from.c_str(), names.data(), names.size());
+        const ssize_t listed = from.list(names.data(), names.size());
         if (listed >= 0) {
             names.resize(static_cast<size_t>(listed));
             break;
@@ -184,11 +290,11 @@ int copyAttributes(const std::string &from, int to)
         start += std::strlen(name) + 1;
         std::string value;
         for (;;) {
-            const ssize_t size = ::lgetxattr(from.c_str(), name, nullptr, 0);
+            const ssize_t size = from.get(name, nullptr, 0);
             if (size < 0)
                 return errno;
             value.resize(static_cast<size_t>(size));
-            const ssize_t read = ::lgetxattr(from.c_str(), name, value.data(), value.size());
+            const ssize_t read = from.get(name, value.data(), value.size());
             if (read >= 0) {
                 value.resize(static_cast<size_t>(read));
                 break;
@@ -215,7 +321,10 @@ int takeOver(int fd, const Target &target)
     if ((made.st_uid != target.info.st_uid || made.st_gid != target.info.st_gid)
         && ::fchown(fd, target.info.st_uid, target.info.st_gid) != 0)
         return errno;
-    if (const int error = copyAttributes(target.path, fd); error != 0)
+    const AttributeSource old(target.folder.get(), target.name);
+    if (const int error = old.error(); error != 0)
+        return error;
+    if (const int error = copyAttributes(old, fd); error != 0)
         return error;
     return ::fchmod(fd, target.info.st_mode & 07777) != 0 ? errno : 0;
 }
@@ -232,16 +341,17 @@ struct Attempt {
 /// place instead.
 Attempt writeBeside(std::string_view bytes, const Target &target, bool sync)
 {
+    const int folder = target.folder.get();
     std::string temporary;
     // Only the user may read it until it has the old file's owner and mode.
-    const int fd = createTemporary(target.path, target.exists ? 0600 : 0666, &temporary);
+    const int fd = createTemporary(folder, target.exists ? 0600 : 0666, &temporary);
     if (fd < 0)
         return {refusedForLackOfPermission(errno) ? Attempt::Refused : Attempt::Failed, errno};
 
     if (target.exists) {
         if (const int error = takeOver(fd, target); error != 0) {
             ::close(fd);
-            ::unlink(temporary.c_str());
+            ::unlinkat(folder, temporary.c_str(), 0);
             return {Attempt::Refused, error};
         }
     }
@@ -253,16 +363,16 @@ Attempt writeBeside(std::string_view bytes, const Target &target, bool sync)
     if (error == 0) {
         if (beforeRenameHook())
             beforeRenameHook()(temporary);
-        if (::rename(temporary.c_str(), target.path.c_str()) == 0)
+        if (::renameat(folder, temporary.c_str(), folder, target.name.c_str()) == 0)
             return {Attempt::Written};
         error = errno;
-        ::unlink(temporary.c_str());
+        ::unlinkat(folder, temporary.c_str(), 0);
         // EBUSY: a file mounted over the name (a bind mount) can be written
         // but never replaced.
         return {refusedForLackOfPermission(error) || error == EBUSY ? Attempt::Refused : Attempt::Failed,
                 error};
     }
-    ::unlink(temporary.c_str());
+    ::unlinkat(folder, temporary.c_str(), 0);
     return {Attempt::Failed, error};
 }
 
@@ -274,14 +384,17 @@ int writeInPlace(std::string_view bytes, const Target &target, bool sync)
 {
     // An existing file is opened without O_CREAT: in a shared folder with
     // the sticky bit, the kernel may refuse O_CREAT on another user's file
-    // even where writing it is allowed. Non-blocking, and judged by what was
-    // opened, in case the name now stands for something else than a file.
-    // Read and write where it may be read: where the file system cannot
-    // reserve room itself, the C library does it by reading each block.
-    const int create = target.exists ? 0 : O_CREAT | O_EXCL;
-    int fd = ::open(target.path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | create, 0666);
+    // even where writing it is allowed. Non-blocking, not through a link,
+    // and judged by what was opened, in case the name now stands for
+    // something else than a file. Read and write where it may be read:
+    // where the file system cannot reserve room itself, the C library does
+    // it by reading each block.
+    const int folder = target.folder.get();
+    const char *name = target.name.c_str();
+    const int flags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | (target.exists ? 0 : O_CREAT | O_EXCL);
+    int fd = ::openat(folder, name, O_RDWR | flags, 0666);
     if (fd < 0 && errno == EACCES)
-        fd = ::open(target.path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | create, 0666);
+        fd = ::openat(folder, name, O_WRONLY | flags, 0666);
     if (fd < 0)
         return errno;
     struct stat info {
@@ -307,7 +420,7 @@ int writeInPlace(std::string_view bytes, const Target &target, bool sync)
     if (::close(fd) != 0 && error == 0)
         error = errno;
     if (error != 0 && !target.exists)
-        ::unlink(target.path.c_str());
+        ::unlinkat(folder, name, 0);
     return error;
 }
 
@@ -325,38 +438,53 @@ bool isKept(const struct stat &info, const std::string &keep)
 WriteResult writeFile(const std::string &path, std::string_view bytes, const WriteRules &rules)
 {
     Target target;
-    if (const int error = followLinks(path, &target); error != 0)
-        return {Cause::System, error};
-    if (target.exists) {
+    if (const int error = followLinks(path, &target); error != 0) {
         // Writing to a named pipe could wait for a reader for ever, and a
         // device or a folder is nothing to replace.
-        if (!S_ISREG(target.info.st_mode))
+        if (error < 0)
             return {Cause::NotARegularFile};
+        return {Cause::System, error};
+    }
+    const int folder = target.folder.get();
+    if (target.exists) {
         if (isKept(target.info, rules.keep))
             return {Cause::KeptFile};
         // A file made read-only is protected, even where the folder would
         // let another file take its name.
-        if (::faccessat(AT_FDCWD, target.path.c_str(), W_OK, AT_EACCESS) != 0)
+        if (::faccessat(folder, target.name.c_str(), W_OK, AT_EACCESS) != 0)
             return {Cause::System, errno};
     }
     if (const int error = fileSizeLimitError(static_cast<long long>(bytes.size())); error != 0)
         return {Cause::System, error};
 
+    // The folder open for reading, to look at its attributes and to sync
+    // it; -1 where the user may not read it (the save goes on unsynced).
+    const Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+
     // A file of several names keeps them all only when written in place.
     const bool inPlace
-        = rules.inPlace || (target.exists && target.info.st_nlink > 1) || folderKeepsItsNames(target.path);
+        = rules.inPlace || (target.exists && target.info.st_nlink > 1) || folderKeepsItsNames(readable);
+    bool written = false;
     if (!inPlace) {
         const Attempt beside = writeBeside(bytes, target, rules.sync);
-        if (beside.outcome == Attempt::Written)
-            return {};
         if (beside.outcome == Attempt::Failed)
             return {Cause::System, beside.error};
         // Refused: the file may still be writable, and the user has the
         // right to save it. Such a write is not atomic, but it fails with
         // the old file whole wherever the disk is the reason.
+        written = beside.outcome == Attempt::Written;
     }
-    if (const int error = writeInPlace(bytes, target, rules.sync); error != 0)
-        return {Cause::System, error};
+    if (!written) {
+        if (const int error = writeInPlace(bytes, target, rules.sync); error != 0)
+            return {Cause::System, error};
+        if (target.exists)
+            return {};
+    }
+    // The new name, or the name given to another file, is the folder's: it
+    // lasts through a power cut only once the folder is synced too.
+    if (readable.valid())
+        if (const int error = syncError(readable.get(), rules.sync); error != 0)
+            return {Cause::System, error};
     return {};
 }
 

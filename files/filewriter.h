@@ -9,9 +9,18 @@
 // --render (a file or standard output) and the thumbnailer all come here,
 // so that the rules about what may be replaced, and how, are kept in one
 // place. It works on the system's bytes of a name (any bytes but NUL) and
-// leaves "." and ".." to the system; the program's way in, which turns its
-// names into bytes once and its failures into messages, is
-// stage/filewriteerror.h. No Qt here: the thumbnailer links it alone.
+// leaves "." and ".." to the system. The command line and the thumbnailer
+// call it with the bytes they were given; the editor's Save comes through
+// stage::writeStage() (stage/stagefile.h), which turns Qt's name into bytes
+// once and a failure into the message the error box shows. No Qt here.
+//
+// The writer opens the folder of the name once and works in it (openat,
+// renameat, unlinkat...), so that a path as long as the system takes, with
+// a name shorter than the temporary file's at its end, can be saved. It
+// walks a chain of symbolic links itself, reading each link in its folder
+// and going on from there; what stands at the chain's end is the system's
+// to say (a link of /proc, such as /dev/stdout onto a pipe, names no file
+// by its text). A link that leads nowhere names the file to create.
 //
 // The rules, for the name at the end of any chain of symbolic links (at
 // most 40 links, the system's own limit; every link stays a link):
@@ -43,13 +52,18 @@
 // saved), which first takes the old file's owner and group, its extended
 // attributes and then its mode; every write, the sync and the close are
 // checked before it takes the name in one step. A failure leaves the old
-// file as it was and removes the temporary file.
+// file as it was and removes the temporary file. Then the folder is synced
+// too, so that the new name outlasts a power cut (the file first, then its
+// folder); a folder the user may not read cannot be opened for that, and
+// the save stands unsynced. A folder that fails its sync fails the write,
+// though the name already has the new bytes.
 //
 // In place: the whole length is reserved on the disk first
 // (posix_fallocate); where the room is not there the write fails with the
 // old file untouched. Then the old bytes are written over from the start,
-// the file is cut to the new length last and synced. Only a failure of the
-// disk itself part-way can leave it half written.
+// the file is cut to the new length last and synced (a file created so,
+// its folder too). Only a failure of the disk itself part-way can leave it
+// half written. WriteRules::sync off syncs neither file nor folder.
 
 namespace files {
 
@@ -96,8 +110,9 @@ WriteResult writeFile(const std::string &path, std::string_view bytes, const Wri
 /// the input file), and content that would pass the file-size limit.
 WriteResult writeStream(int fd, std::string_view bytes, const WriteRules &rules = {});
 
-/// For tests: `hook` is called with the temporary file's path once it is
-/// written and synced, before it takes the file's name. Empty to remove.
+/// For tests: `hook` is called with the temporary file's name in the
+/// folder of the file it is for, once it is written and synced, before it
+/// takes the file's name. Empty to remove.
 void setBeforeRenameHook(std::function<void(const std::string &temporary)> hook);
 
 } // namespace files

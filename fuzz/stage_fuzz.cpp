@@ -16,6 +16,7 @@
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
 #include "stage/stagereader.h"
+#include "tests/stage/stagetext.h"
 
 #include <QStringDecoder>
 
@@ -57,7 +58,7 @@ Outcome parse(QByteArrayView text)
     Outcome outcome;
     outcome.grid = startGrid();
     try {
-        stage::parseStageText(text, outcome.grid);
+        stagetest::parseStageText(text, outcome.grid);
         outcome.ok = true;
     } catch (const stage::StageError &error) {
         outcome.message = error.message();
@@ -159,8 +160,8 @@ Outcome parseByTheRules(QByteArrayView text, QByteArray *afterCells)
 /// a line end, but the text before that must be what the whole input gives.
 void requireCutIsPrefix(QByteArrayView input, qsizetype cut)
 {
-    const QByteArray whole = stage::normaliseLines(input);
-    QByteArray head = stage::normaliseLines(input.first(cut));
+    const QByteArray whole = stagetest::normaliseLines(input);
+    QByteArray head = stagetest::normaliseLines(input.first(cut));
     if (!head.isEmpty())
         head.chop(2);
     require(whole.startsWith(head));
@@ -176,7 +177,7 @@ void checkText(QByteArrayView input, const QByteArray &text)
         if (text[i] == '\n')
             require(i > 0 && text[i - 1] == '\r');
     }
-    require(stage::normaliseLines(text) == text);
+    require(stagetest::normaliseLines(text) == text);
     // Line ends never shrink and other bytes are copied, so the text is at
     // least as long as the input before its first NUL: what makes a bounded
     // read enough.
@@ -199,7 +200,7 @@ void checkParse(const QByteArray &text)
     }
     const QByteArray line = stage::stageLine(outcome.grid);
     require(line.size() == stage::kCellCount + 3);
-    require(parse(stage::normaliseLines(line)) == outcome);
+    require(parse(stagetest::normaliseLines(line)) == outcome);
 }
 
 /// The loader reads kLoadLimit bytes at the most.
@@ -208,8 +209,8 @@ void checkBoundedRead(QByteArrayView input)
     if (input.size() <= stage::kLoadLimit)
         return;
     requireCutIsPrefix(input, stage::kLoadLimit);
-    require(parse(stage::normaliseLines(input.first(stage::kLoadLimit)))
-            == parse(stage::normaliseLines(input)));
+    require(parse(stagetest::normaliseLines(input.first(stage::kLoadLimit)))
+            == parse(stagetest::normaliseLines(input)));
 }
 
 } // namespace
@@ -217,7 +218,7 @@ void checkBoundedRead(QByteArrayView input)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArrayView input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
-    const QByteArray text = stage::normaliseLines(input);
+    const QByteArray text = stagetest::normaliseLines(input);
     checkText(input, text);
     checkParse(text);
     if (size > 1)

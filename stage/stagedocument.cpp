@@ -52,7 +52,7 @@ void StageDocument::open(const QString &path)
 {
     // Read whole first, handed over only when every cell is good. The spare
     // column and row are not the file's: they keep what they hold.
-    const Grid read = readStage(path);
+    const Grid read = readStageGrid(path);
     beginResetModel();
     for (int column = 0; column < kStageSize; ++column)
         for (int row = 0; row < kStageSize; ++row)

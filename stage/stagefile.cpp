@@ -2,7 +2,7 @@
 #include "stage/stagefile.h"
 
 #include "files/filename.h"
-#include "stage/filewriteerror.h"
+#include "files/filewriter.h"
 #include "stage/stageerror.h"
 
 #include <string>
@@ -27,20 +27,6 @@ std::string_view bytesOf(QByteArrayView bytes)
     return {bytes.data(), static_cast<std::size_t>(bytes.size())};
 }
 
-/// The reading's grid, or its failure as the StageError the user reads.
-/// Never called with CannotOpen, which needs the path.
-Grid gridOrThrow(const StageReading &reading)
-{
-    if (reading.read())
-        return reading.grid;
-    throw StageError(textOf(notADigitMessage(reading.character)), reading.line, reading.column);
-}
-
-QString bestScoreOf(const StageReading &reading)
-{
-    return textOf(bestScoreText(reading.afterCells));
-}
-
 } // namespace
 
 QByteArray stageLine(const Grid &grid)
@@ -63,35 +49,28 @@ QByteArray stageLine(const Grid &grid)
 void writeStage(const Grid &grid, const QString &path)
 {
     // The whole line is built before the file is touched.
-    writeFile(path, stageLine(grid));
+    const QByteArray line = stageLine(grid);
+    const std::string name = files::encodeFileName(path).toStdString();
+    const files::WriteResult result = files::writeFile(name, bytesOf(line));
+    if (!result.written())
+        throw StageError(textOf(cannotCreateMessage(name)), 0, 0, textOf(writeReason(result)));
 }
 
-QByteArray normaliseLines(QByteArrayView bytes)
-{
-    const std::string text = normaliseLineEnds(bytesOf(bytes));
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-Grid readStage(const QString &path, QString *bestScore)
+Grid readStageGrid(const QString &path, QString *bestScore)
 {
     const StageReading reading = readStageFile(files::encodeFileName(path).toStdString());
     if (reading.outcome == StageReading::Outcome::CannotOpen)
         throwCannotOpen(path, reading.fault);
-    const Grid grid = gridOrThrow(reading);
-    if (bestScore)
-        *bestScore = bestScoreOf(reading);
-    return grid;
+    return stageGridOf(reading, bestScore);
 }
 
-QString parseStageText(QByteArrayView text, Grid &grid)
+Grid stageGridOf(const StageReading &reading, QString *bestScore)
 {
-    const StageReading reading = readStageText(bytesOf(text));
-    // Only the stage cells are taken: the spare column and row stay.
-    const Grid cells = gridOrThrow(reading);
-    for (int c = 0; c < kStageSize; ++c)
-        for (int r = 0; r < kStageSize; ++r)
-            grid[c][r] = cells[c][r];
-    return bestScoreOf(reading);
+    if (!reading.read())
+        throw StageError(textOf(notADigitMessage(reading.character)), reading.line, reading.column);
+    if (bestScore)
+        *bestScore = textOf(bestScoreText(reading.afterCells));
+    return reading.grid;
 }
 
 } // namespace stage

@@ -24,42 +24,29 @@ static_assert(kCellCount + 2 * kBestScoreLimit + 2 <= kLoadLimit);
 /// and CR LF. Codes are not checked; one outside 0-9 writes all its digits.
 QByteArray stageLine(const Grid &grid);
 
-/// Writes stageLine(grid) to `path` with writeFile(), the program's one
-/// writer: creating or replacing the file (through a symbolic link, the
-/// file it names) by way of a hidden temporary file beside it, in place
-/// only where the folder refuses that, and refusing anything but a regular
-/// file or a new name and a file the user may not write.
-/// Throws FileWriteError (a StageError) "ファイル <path> を作成できません" on failure.
+/// Writes stageLine(grid) to `path` with files::writeFile(), the program's
+/// one writer, by its rules (files/filewriter.h): the editor's Save and
+/// Save As, the one way in from Qt's names. Throws StageError
+/// "ファイル <path> を作成できません", with the writer's reason, on failure.
 void writeStage(const Grid &grid, const QString &path);
 
-/// The reader's line-end normalisation (normaliseLineEnds()), on bytes
-/// already read.
-QByteArray normaliseLines(QByteArrayView bytes);
-
 /// Reads the stage file at `path` with the reading core's readStageFile()
-/// into a grid whose spare column and row are 0, and the best score into
-/// `bestScore` when one is given (see parseStageText()): the editor's Open
-/// and the command-line tools all come here. Reads at most kLoadLimit
-/// bytes. Throws StageError "ファイル <path> は開けません", with the reason
-/// (readReason()), when the file cannot be opened or read (missing, no
-/// access), and at once for anything that
-/// is not a regular file after following symbolic links (a folder, a named
-/// pipe, a socket, a device); otherwise as parseStageText() does on the
-/// text loaded (loadStageBytes(), then normaliseLineEnds()).
-Grid readStage(const QString &path, QString *bestScore = nullptr);
+/// and gives its grid, the spare column and row 0, and the best score into
+/// `bestScore` when one is given (see stageGridOf()): the editor's Open
+/// comes here. Reads at most kLoadLimit bytes. Throws StageError
+/// "ファイル <path> は開けません", with the reason (readReason()), when the
+/// file cannot be opened or read (missing, no access), and at once for
+/// anything that is not a regular file after following symbolic links (a
+/// folder, a named pipe, a socket, a device); otherwise as stageGridOf().
+Grid readStageGrid(const QString &path, QString *bestScore = nullptr);
 
-/// Parses a loaded text into the stage cells of `grid` with the reading
-/// core's readStageText(): character k (from 1) is the cell ((k-1) mod 22,
-/// (k-1) div 22) and must be an ASCII digit. Returns the best score: what
-/// follows character 484 up to the end of its line, decoded by
-/// decodeCp932() and cut to kBestScoreLimit characters; one digit in the
-/// files the editor writes, but whatever the file holds there, nothing
-/// included. Nothing after that line matters.
-/// On a bad or missing character throws StageError "'<char>' は整数ではありません"
-/// with its line and column, the character decoded by decodeCp932() (bytes
-/// that are no character become U+FFFD) and a C0 control code shown as its
-/// control picture (CR as U+240D), and
-/// leaves `grid` untouched; the spare column and row are never touched.
-QString parseStageText(QByteArrayView text, Grid &grid);
+/// The grid of a reading that is no StageReading::Outcome::CannotOpen (the
+/// spare column and row 0), and the best score into `bestScore` when one is
+/// given: what follows character 484 up to the end of its line, decoded by
+/// bestScoreText(); one digit in the files the editor writes, but whatever
+/// the file holds there, nothing included.
+/// For a bad or missing character throws StageError
+/// "'<char>' は整数ではありません" with its line and column (notADigitMessage()).
+Grid stageGridOf(const StageReading &reading, QString *bestScore = nullptr);
 
 } // namespace stage

@@ -59,6 +59,15 @@ StageReading readStageText(std::string_view text)
 
 namespace {
 
+/// A reading of a file that cannot be opened or read, for `fault`.
+StageReading cannotOpen(const ReadFault &fault)
+{
+    StageReading failed;
+    failed.outcome = StageReading::Outcome::CannotOpen;
+    failed.fault = fault;
+    return failed;
+}
+
 /// Sets `fault` when one is given, for the call that failed with errno.
 void setFault(ReadFault *fault, ReadFault::Cause cause, int error = 0)
 {
@@ -137,14 +146,19 @@ StageReading readStageBytes(std::string_view bytes)
 StageReading readStageFile(const std::string &path)
 {
     ReadFault fault;
-    const std::optional<std::string> bytes = loadStageBytes(path, &fault);
-    if (!bytes) {
-        StageReading failed;
-        failed.outcome = StageReading::Outcome::CannotOpen;
-        failed.fault = fault;
-        return failed;
-    }
-    return readStageBytes(*bytes);
+    const int fd = openStageFile(path, &fault);
+    if (fd < 0)
+        return cannotOpen(fault);
+    StageReading reading = readStageFrom(fd);
+    ::close(fd);
+    return reading;
+}
+
+StageReading readStageFrom(int fd)
+{
+    ReadFault fault;
+    const std::optional<std::string> bytes = readBytes(fd, kLoadLimit, &fault);
+    return bytes ? readStageBytes(*bytes) : cannotOpen(fault);
 }
 
 } // namespace stage

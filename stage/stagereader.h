@@ -105,4 +105,9 @@ StageReading readStageBytes(std::string_view bytes);
 /// Reads the stage file at `path`: loadStageBytes(), then readStageBytes().
 StageReading readStageFile(const std::string &path);
 
+/// Reads a stage from `fd` where it stands (standard input, or a file
+/// openStageFile() opened): its first kLoadLimit bytes (readBytes()), then
+/// readStageBytes(). CannotOpen, with why, when a read fails.
+StageReading readStageFrom(int fd);
+
 } // namespace stage

@@ -10,7 +10,6 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
-#include <vector>
 
 // A PNG of ours is four fixed parts: the signature, IHDR, one IDAT and IEND.
 // The pixels are deflated by libdeflate, which packs a whole buffer at once
@@ -54,31 +53,26 @@ struct FreeCompressor {
 
 } // namespace
 
-std::string pngFile(StagePicture &&picture, PngPacking packing)
+std::string pngFile(const StagePicture &picture, PngPacking packing)
 {
     const auto side = static_cast<std::size_t>(picture.side);
-    std::vector<std::uint32_t> pixels = std::move(picture.pixels);
-    picture.side = 0;
 
     // Each row a filter byte then red, green and blue for each pixel. A
     // map's tiles repeat byte for byte along a row, which deflate finds
     // best unfiltered; a reduced map's averages filtered pack no smaller. A
     // row that repeats the one above (a cell drawn larger than its tile
     // repeats each tile row) is "up" filtered: all zeros.
-    //
-    // The rows are written over the pixels' own memory, which a thumbnail
-    // feels (fresh memory costs more than the writing): a pixel is read
-    // before anything is written at or past its first byte, since byte b
-    // of the rows comes from pixel b / 3 or later of 4-byte pixels.
     constexpr std::uint8_t kNone = 0;
     constexpr std::uint8_t kUp = 2;
     const std::size_t stride = 1 + 3 * side;
-    auto *rows = reinterpret_cast<std::uint8_t *>(pixels.data());
+    const std::size_t rowBytes = stride * side;
+    // Not cleared: every byte is written.
+    const auto rows = std::make_unique_for_overwrite<std::uint8_t[]>(rowBytes);
     // The last row written as it is: the pixels of the row above.
     const std::uint8_t *above = nullptr;
     for (std::size_t y = 0; y < side; ++y) {
-        const std::uint32_t *in = &pixels[y * side];
-        std::uint8_t *const row = rows + y * stride;
+        const std::uint32_t *in = &picture.pixels[y * side];
+        std::uint8_t *const row = rows.get() + y * stride;
         std::uint8_t *out = row + 1;
         for (std::size_t x = 0; x < side; ++x) {
             const std::uint32_t pixel = in[x];
@@ -86,8 +80,6 @@ std::string pngFile(StagePicture &&picture, PngPacking packing)
             *out++ = static_cast<std::uint8_t>(pixel >> 8);
             *out++ = static_cast<std::uint8_t>(pixel);
         }
-        // The filter byte last: in a picture one pixel wide it lies on the
-        // row's own pixel.
         if (above && std::equal(row + 1, row + stride, above)) {
             row[0] = kUp;
             std::fill(row + 1, row + stride, std::uint8_t{0});
@@ -96,7 +88,6 @@ std::string pngFile(StagePicture &&picture, PngPacking packing)
             above = row + 1;
         }
     }
-    const std::size_t rowBytes = stride * side;
 
     // Level 9 is libdeflate's strongest before its slow optimal parsing.
     const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
@@ -118,14 +109,12 @@ std::string pngFile(StagePicture &&picture, PngPacking packing)
     at = closeChunk(at, "IHDR", kHeaderDataSize);
 
     const std::size_t packed
-        = libdeflate_zlib_compress(compressor.get(), rows, rowBytes, at + kChunkHead, bound);
+        = libdeflate_zlib_compress(compressor.get(), rows.get(), rowBytes, at + kChunkHead, bound);
     // Never 0 with the bound's room.
     if (packed == 0)
         throw std::runtime_error("the picture's pixels did not fit their bound");
     at = closeChunk(at, "IDAT", packed);
     at = closeChunk(at, "IEND", 0);
-    // The pixels' memory goes back before the copy takes its place.
-    pixels = std::vector<std::uint32_t>();
     return std::string(file.get(), static_cast<std::size_t>(at - file.get()));
 }
 

@@ -17,10 +17,9 @@ enum class PngPacking {
     Fast,
 };
 
-/// `picture` as the bytes of a PNG file: 8-bit RGB, rows unfiltered, no
-/// metadata. The picture's memory is used up on the way (a thumbnail feels
-/// fresh memory), and `picture` is left empty. Throws std::bad_alloc when
-/// memory runs out.
-std::string pngFile(StagePicture &&picture, PngPacking packing = PngPacking::Small);
+/// `picture` as the bytes of a PNG file: 8-bit RGB, each row unfiltered or,
+/// where it repeats the row above, "up" filtered; no metadata. Throws
+/// std::bad_alloc when memory runs out.
+std::string pngFile(const StagePicture &picture, PngPacking packing = PngPacking::Small);
 
 } // namespace stagetools

@@ -102,21 +102,19 @@ std::string readingProblem(const StageInput &input, const stage::StageReading &r
 
 } // namespace
 
-StageRead readStage(const StageInput &input)
+StageRead readStageOrProblem(const StageInput &input)
 {
     StageRead read;
     // The Open command's own reader: the same refusals, the same texts.
     const int fd = openInput(input, &read.problem);
     if (fd < 0)
         return read;
-    stage::ReadFault fault;
-    const std::optional<std::string> head = stage::readBytes(fd, stage::kLoadLimit, &fault);
+    const stage::StageReading reading = stage::readStageFrom(fd);
     closeInput(input, fd);
-    if (!head) {
-        read.problem = readFailure(input, fault);
+    if (reading.outcome == stage::StageReading::Outcome::CannotOpen) {
+        read.problem = readFailure(input, reading.fault);
         return read;
     }
-    const stage::StageReading reading = stage::readStageBytes(*head);
     if (!reading.read()) {
         read.problem = readingProblem(input, reading);
         return read;
@@ -167,7 +165,7 @@ int checkStageFiles(const std::vector<StageInput> &inputs, bool roles, bool stri
 {
     int status = 0;
     for (const StageInput &input : inputs) {
-        const StageRead read = readStage(input);
+        const StageRead read = readStageOrProblem(input);
         if (!read.problem.empty()) {
             printError(read.problem);
             status = 1;
@@ -186,7 +184,7 @@ int checkStageFiles(const std::vector<StageInput> &inputs, bool roles, bool stri
 
 std::string renderStageFile(const StageInput &input, const std::string &out, int side, PictureOutput output)
 {
-    const StageRead read = readStage(input);
+    const StageRead read = readStageOrProblem(input);
     if (!read.problem.empty())
         return read.problem;
     // Deflated at the fastest level, as the thumbnailer does: the time

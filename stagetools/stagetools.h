@@ -34,10 +34,11 @@ struct StageRead {
     std::string bestScore;
 };
 
-/// Reads the stage from `input`, only the head of a huge one. A file never
-/// blocks: a folder, named pipe, socket or device is refused at once.
-/// Standard input is read as it comes, blocking.
-StageRead readStage(const StageInput &input);
+/// The stage in `input`, or the line that says why there is none, read
+/// through the reading core (stage::readStageFrom()), only the head of a
+/// huge one. A file never blocks: a folder, named pipe, socket or device is
+/// refused at once. Standard input is read as it comes, blocking.
+StageRead readStageOrProblem(const StageInput &input);
 
 /// What a picture is written for.
 enum class PictureOutput {

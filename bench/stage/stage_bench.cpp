@@ -3,6 +3,7 @@
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
 #include "stage/stagegrid.h"
+#include "tests/stage/stagetext.h"
 
 #include <QFile>
 
@@ -61,7 +62,7 @@ void reportPeakMemory(benchmark::State &state)
 void loadAndParse(const QString &path, stage::Grid &grid)
 {
     try {
-        grid = stage::readStage(path);
+        grid = stage::readStageGrid(path);
     } catch (const stage::StageError &) {
         // The empty sparse file fails by design; the time is what counts.
     }
@@ -104,11 +105,11 @@ BENCHMARK(LoadOnly);
 
 void ParseOnly(benchmark::State &state)
 {
-    const QByteArray text = stage::normaliseLines(
+    const QByteArray text = stagetest::normaliseLines(
         QByteArray::fromStdString(*stage::loadStageBytes(QFile::encodeName(stageFile()).toStdString())));
     stage::Grid grid{};
     for (auto _ : state) {
-        stage::parseStageText(text, grid);
+        stagetest::parseStageText(text, grid);
         benchmark::DoNotOptimize(grid);
     }
 }

@@ -120,7 +120,7 @@ TEST(FileNamesOnDisk, AStageNamedInCp932ReadsAndSavesToTheSameBytes)
     ASSERT_TRUE(stagetest::writeBytes(files::decodeFileName(file), stage::stageLine(stage)));
     const QString path = files::decodeFileName(file);
 
-    EXPECT_TRUE(stagetest::sameGrid(stage::readStage(path), stage));
+    EXPECT_TRUE(stagetest::sameGrid(stage::readStageGrid(path), stage));
 
     const stage::Grid other = stagetest::randomGrid(8);
     stage::writeStage(other, path);
@@ -134,9 +134,9 @@ TEST(FileNamesOnDisk, AStageNamedInCp932ReadsAndSavesToTheSameBytes)
         GTEST_SKIP() << "no CP932 decoder: the names show as U+FFFD";
     const QString shownFolder = dir.path() + u"/氷の面"_s;
     try {
-        stage::readStage(files::decodeFileName(folder
-                                               + "/\x83X\x83"
-                                                 "e\x81[\x83W2.st2"));
+        stage::readStageGrid(files::decodeFileName(folder
+                                                   + "/\x83X\x83"
+                                                     "e\x81[\x83W2.st2"));
         ADD_FAILURE() << "a missing file was read";
     } catch (const stage::StageError &error) {
         EXPECT_EQ(error.message(), u"ファイル %1/ステージ2.st2 は開けません"_s.arg(shownFolder));

@@ -3,6 +3,7 @@
 
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
+#include "stagetext.h"
 
 LoadOutcome LoadOutcome::ofFile(const QString &path, const stage::Grid &start)
 {
@@ -11,7 +12,7 @@ LoadOutcome LoadOutcome::ofFile(const QString &path, const stage::Grid &start)
     try {
         // The reader the editor's Open uses; it leaves the spare column and
         // row of `start` as they were.
-        const stage::Grid read = stage::readStage(path, &outcome.bestScore);
+        const stage::Grid read = stage::readStageGrid(path, &outcome.bestScore);
         for (int c = 0; c < stage::kStageSize; ++c)
             for (int r = 0; r < stage::kStageSize; ++r)
                 outcome.grid[c][r] = read[c][r];
@@ -29,7 +30,7 @@ LoadOutcome LoadOutcome::ofText(QByteArrayView text, const stage::Grid &start)
     LoadOutcome outcome;
     outcome.grid = start;
     try {
-        outcome.bestScore = stage::parseStageText(text, outcome.grid);
+        outcome.bestScore = stagetest::parseStageText(text, outcome.grid);
         outcome.ok = true;
     } catch (const stage::StageError &error) {
         outcome.message = error.message();

@@ -5,6 +5,7 @@
 #include "stage/stagefile.h"
 #include "stage/stagereader.h"
 #include "stagetestdata.h"
+#include "stagetext.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +67,7 @@ class NormaliseLines : public testing::TestWithParam<LinesRow>
 
 TEST_P(NormaliseLines, JoinsEveryLineWithCrLf)
 {
-    EXPECT_EQ(stage::normaliseLines(GetParam().input), GetParam().expected);
+    EXPECT_EQ(stagetest::normaliseLines(GetParam().input), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, NormaliseLines,
@@ -122,7 +123,7 @@ TEST_P(StageReadAccepts, ReadsTheSameMapAndTheBestScore)
 
     // The whole reader hands both on.
     QString bestScore = u"unset"_s;
-    EXPECT_TRUE(stagetest::sameGrid(stage::readStage(file, &bestScore), acceptedStage()));
+    EXPECT_TRUE(stagetest::sameGrid(stage::readStageGrid(file, &bestScore), acceptedStage()));
     EXPECT_EQ(bestScore, GetParam().bestScore);
 }
 
@@ -278,7 +279,7 @@ class AfterCells : public testing::TestWithParam<AfterCellsRow>
 
 TEST_P(AfterCells, AreTheRestOfTheFirstLine)
 {
-    const QByteArray text = stage::normaliseLines(cyclingDigits(484) + GetParam().after);
+    const QByteArray text = stagetest::normaliseLines(cyclingDigits(484) + GetParam().after);
     const stage::StageReading reading = stage::readStageText(std::string_view(text.data(), text.size()));
     ASSERT_TRUE(reading.read());
     EXPECT_EQ(QByteArray::fromStdString(reading.afterCells), GetParam().expected);
@@ -521,7 +522,7 @@ QByteArray loadedText(const QString &path)
 {
     const std::optional<std::string> head = stage::loadStageBytes(QFile::encodeName(path).toStdString());
     EXPECT_TRUE(head.has_value()) << path.toStdString();
-    return head ? stage::normaliseLines(QByteArray::fromStdString(*head)) : QByteArray();
+    return head ? stagetest::normaliseLines(QByteArray::fromStdString(*head)) : QByteArray();
 }
 
 class BoundedRead : public testing::Test
@@ -597,7 +598,7 @@ TEST_P(BoundedReadIsExact, SameOutcomeAsReadingEverything)
     ASSERT_TRUE(stagetest::writeBytes(path, content));
 
     const LoadOutcome bounded = LoadOutcome::ofFile(path, untouchedGrid());
-    const LoadOutcome whole = LoadOutcome::ofText(stage::normaliseLines(content), untouchedGrid());
+    const LoadOutcome whole = LoadOutcome::ofText(stagetest::normaliseLines(content), untouchedGrid());
 
     EXPECT_EQ(bounded, whole);
     EXPECT_EQ(bounded.ok, GetParam().reads) << bounded.message.toStdString();

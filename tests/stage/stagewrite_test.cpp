@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "fileattributes.h"
+#include "files/filewriter.h"
 #include "filesizelimit.h"
 #include "loadoutcome.h"
-#include "stage/filewriteerror.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
 #include "stagetestdata.h"
-#include "unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,17 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -52,22 +40,6 @@ QString writeError(const Grid &grid, const QString &path)
 QString cannotCreate(const QString &path)
 {
     return QStringLiteral("ファイル %1 を作成できません").arg(path);
-}
-
-/// The file's inode number, 0 when it cannot be looked at. A save through a
-/// temporary file gives the name a new inode; writing in place keeps it.
-ino_t inodeOf(const QString &path)
-{
-    struct stat info {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
-}
-
-mode_t modeOf(const QString &path)
-{
-    struct stat info {
-    };
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 class StageWrite : public testing::Test
@@ -256,21 +228,6 @@ TEST_F(StageWrite, FailingPartWayCreatesNothing)
     EXPECT_TRUE(entries(dir()).isEmpty()) << entries(dir()).join(u' ').toStdString();
 }
 
-TEST_F(StageWrite, WritableFolderTakesTheSafeWay)
-{
-    const QString file = path("safe.st2");
-    ASSERT_TRUE(writeBytes(file, "old"));
-    const ino_t before = inodeOf(file);
-    ASSERT_NE(before, 0u);
-
-    const Grid grid = stagetest::randomGrid(13);
-    stage::writeStage(grid, file);
-
-    EXPECT_EQ(readBytes(file), stage::stageLine(grid));
-    EXPECT_NE(inodeOf(file), before) << "written in place although the folder is writable";
-    EXPECT_EQ(entries(dir()), QStringList{"safe.st2"});
-}
-
 // A file manager lists the folder while the save runs: the temporary file
 // must not show there, nor stay after it.
 TEST_F(StageWrite, TheTemporaryFileIsHiddenBesideTheFile)
@@ -285,7 +242,7 @@ TEST_F(StageWrite, TheTemporaryFileIsHiddenBesideTheFile)
     QByteArray fileMeanwhile;
     QByteArray temporaryMeanwhile;
     files::setBeforeRenameHook([&](const std::string &bytes) {
-        const QString name = QFile::decodeName(QByteArray::fromStdString(bytes));
+        const QString name = dir() + u'/' + QFile::decodeName(QByteArray::fromStdString(bytes));
         temporary = name;
         listed = entries(dir());
         // What a listing without hidden files (ls, a file manager) shows.
@@ -299,7 +256,7 @@ TEST_F(StageWrite, TheTemporaryFileIsHiddenBesideTheFile)
     ASSERT_EQ(message, QString());
     ASSERT_FALSE(temporary.isEmpty()) << "the save took no temporary file";
     const QString name = QFileInfo(temporary).fileName();
-    EXPECT_EQ(QFileInfo(temporary).absolutePath(), QFileInfo(file).absolutePath());
+    // Beside the file, and hidden there.
     // Of a fixed length, so that a name as long as the system allows can be
     // saved too.
     EXPECT_TRUE(QRegularExpression(u"^\\.varnhlot3-[A-Za-z0-9]{6}$"_s).match(name).hasMatch())
@@ -311,252 +268,5 @@ TEST_F(StageWrite, TheTemporaryFileIsHiddenBesideTheFile)
     EXPECT_EQ(entries(dir()), QStringList{u"stage00.st2"_s});
     EXPECT_EQ(readBytes(file), stage::stageLine(grid));
 }
-
-TEST_F(StageWrite, KeepsThePermissionBits)
-{
-    const QString file = path("mode.st2");
-    ASSERT_TRUE(writeBytes(file, "old"));
-    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0604), 0);
-
-    stage::writeStage(stagetest::randomGrid(14), file);
-
-    EXPECT_EQ(modeOf(file), 0604u);
-}
-
-TEST_F(StageWrite, WritesThroughASymbolicLink)
-{
-    const QString target = path("real.st2");
-    const QString link = path("link.st2");
-    ASSERT_TRUE(writeBytes(target, "old"));
-    ASSERT_TRUE(QFile::link(target, link));
-
-    const Grid grid = stagetest::randomGrid(15);
-    stage::writeStage(grid, link);
-
-    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced by a file";
-    EXPECT_EQ(readBytes(target), stage::stageLine(grid));
-    EXPECT_EQ(entries(dir()), (QStringList{"link.st2", "real.st2"}));
-}
-
-TEST_F(StageWrite, FolderThatDoesNotExist)
-{
-    const QString file = path("missing/stage.st2");
-    EXPECT_EQ(writeError(stagetest::randomGrid(10), file), cannotCreate(file));
-    EXPECT_TRUE(entries(dir()).isEmpty()) << entries(dir()).join(u' ').toStdString();
-}
-
-TEST_F(StageWrite, TargetThatIsAFolder)
-{
-    const QString folder = path("folder.st2");
-    ASSERT_TRUE(QDir().mkdir(folder));
-    ASSERT_TRUE(writeBytes(folder + "/inside.txt", "kept"));
-
-    EXPECT_EQ(writeError(stagetest::randomGrid(12), folder), cannotCreate(folder));
-
-    EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_EQ(entries(folder), QStringList{"inside.txt"});
-    EXPECT_EQ(readBytes(folder + "/inside.txt"), "kept");
-    EXPECT_EQ(entries(dir()), QStringList{"folder.st2"});
-}
-
-// Saving as a user who may write the file but not its folder, and the
-// cases around it. Root passes every permission bit, so each save runs in a
-// child process that drops to an unprivileged user.
-struct UnprivilegedRow {
-    const char *name;
-    mode_t folderMode;
-    mode_t fileMode;
-    rlim_t sizeLimit; ///< 0 for none
-    bool saves;
-    bool inPlace;             ///< written in place: keeps its inode
-    int folderAttributes = 0; ///< FS_APPEND_FL, FS_IMMUTABLE_FL (as chattr +a, +i)
-};
-
-void PrintTo(const UnprivilegedRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
-/// A table of saves into `m_folder`, a folder the unprivileged user can
-/// reach, whose mode each row sets.
-template <class Row> class SharedFolderTest : public testing::TestWithParam<Row>
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        // The unprivileged user must be able to reach the folder.
-        ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0755), 0);
-        m_folder = m_dir.filePath(QStringLiteral("shared"));
-        ASSERT_TRUE(QDir().mkdir(m_folder));
-    }
-
-    // Lets the temporary folder be removed, also by a user who is not root.
-    void TearDown() override { ::chmod(QFile::encodeName(m_folder).constData(), 0755); }
-
-    QTemporaryDir m_dir;
-    QString m_folder;
-};
-
-class StageWriteUnprivileged : public SharedFolderTest<UnprivilegedRow>
-{
-protected:
-    void TearDown() override
-    {
-        if (GetParam().folderAttributes != 0)
-            setAttributes(m_folder, 0);
-        SharedFolderTest::TearDown();
-    }
-};
-
-TEST_P(StageWriteUnprivileged, SavesWhatTheUserMayWrite)
-{
-    const UnprivilegedRow &row = GetParam();
-    const QString file = m_folder + QStringLiteral("/stage.st2");
-    const QByteArray old = stage::stageLine(stagetest::gridFromRows(stagetest::kDefaultRows));
-    ASSERT_TRUE(writeBytes(file, old));
-    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), row.fileMode), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), row.folderMode), 0);
-    if (row.folderAttributes != 0) {
-        if (const std::string why = setAttributes(m_folder, row.folderAttributes); !why.empty())
-            GTEST_SKIP() << "no append-only or immutable folders here: " << why;
-    }
-    // The file must belong to another user than the one who saves.
-    if ((row.folderMode & S_ISVTX) && ::geteuid() != 0)
-        GTEST_SKIP() << "needs root, to save as another user than the file's owner";
-    const ino_t inodeBefore = inodeOf(file);
-    const Grid grid = stagetest::randomGrid(16);
-
-    const UnprivilegedRun run = runUnprivileged([&] {
-        if (row.sizeLimit == 0)
-            return writeError(grid, file).toStdString();
-        FileSizeLimit limit(row.sizeLimit);
-        if (!limit.active())
-            return std::string("could not set the file-size limit");
-        return writeError(grid, file).toStdString();
-    });
-    if (run.result == UnprivilegedRun::Result::Skipped)
-        GTEST_SKIP() << "needs an unprivileged user: " << run.output;
-    ASSERT_EQ(run.result, UnprivilegedRun::Result::Ran) << run.output;
-
-    if (row.folderAttributes != 0) {
-        ASSERT_EQ(setAttributes(m_folder, 0), "");
-    }
-    ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 0755), 0);
-    EXPECT_EQ(entries(m_folder), QStringList{"stage.st2"}) << "a temporary file was left behind";
-    EXPECT_EQ(modeOf(file), row.fileMode);
-    if (row.saves) {
-        EXPECT_EQ(run.output, "");
-        EXPECT_EQ(readBytes(file), stage::stageLine(grid));
-        EXPECT_EQ(inodeOf(file) == inodeBefore, row.inPlace);
-    } else {
-        EXPECT_EQ(run.output, cannotCreate(file).toStdString());
-        // In place too: the room is made sure of before the first old byte
-        // changes.
-        EXPECT_EQ(readBytes(file), old);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Permissions, StageWriteUnprivileged,
-    testing::Values(UnprivilegedRow{"WritableFileInReadOnlyFolder", 0555, 0666, 0, true, true},
-                    UnprivilegedRow{"ReadOnlyFileInReadOnlyFolder", 0555, 0444, 0, false, false},
-                    // Another user's file: the replacement could not be
-                    // given to its owner, so it is written in place.
-                    UnprivilegedRow{"WritableFolder", 0777, 0666, 0, true, true},
-                    UnprivilegedRow{"WritableFolderDiskFull", 0777, 0666, 100, false, false},
-                    UnprivilegedRow{"ReadOnlyFolderDiskFull", 0555, 0666, 100, false, true},
-                    // The folder takes new names but gives none away: the
-                    // temporary file could never take the file's place.
-                    UnprivilegedRow{"AppendOnlyFolder", 0777, 0666, 0, true, true, FS_APPEND_FL},
-                    UnprivilegedRow{"ImmutableFolder", 0777, 0666, 0, true, true, FS_IMMUTABLE_FL},
-                    // As /tmp: only the file's owner may rename over it, but
-                    // everyone may write it.
-                    UnprivilegedRow{"StickyFolderWithAnotherUsersFile", 01777, 0666, 0, true, true},
-                    UnprivilegedRow{"StickyFolderWithAnotherUsersReadOnlyFile", 01777, 0644, 0, false,
-                                    false}),
-    [](const testing::TestParamInfo<UnprivilegedRow> &info) { return info.param.name; });
-
-// Only a regular file (or a new name) is saved to, whatever the folder
-// allows: anything else is refused at once, as Open refuses it.
-struct NoFileRow {
-    const char *name;
-    mode_t folderMode;
-    /// Makes what stands at the path the save is given.
-    std::function<bool(const QString &path)> make;
-};
-
-void PrintTo(const NoFileRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
-using StageWriteNoFile = SharedFolderTest<NoFileRow>;
-
-/// What stands at `path`, as `ls -l` names it, with a link's target.
-std::string kindOf(const QString &path)
-{
-    struct stat info {
-    };
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return "nothing";
-    if (S_ISLNK(info.st_mode))
-        return "link to " + QFileInfo(path).symLinkTarget().toStdString() + ", "
-            + kindOf(QFileInfo(path).symLinkTarget());
-    if (S_ISFIFO(info.st_mode))
-        return "named pipe";
-    if (S_ISCHR(info.st_mode))
-        return "character device";
-    if (S_ISREG(info.st_mode))
-        return "regular file";
-    return "other";
-}
-
-bool makePipe(const QString &path)
-{
-    return ::mkfifo(QFile::encodeName(path).constData(), 0666) == 0
-        && ::chmod(QFile::encodeName(path).constData(), 0666) == 0;
-}
-
-TEST_P(StageWriteNoFile, IsRefusedAtOnce)
-{
-    const NoFileRow &row = GetParam();
-    const QString path = m_folder + QStringLiteral("/stage.st2");
-    ASSERT_TRUE(row.make(path));
-    const std::string before = kindOf(path);
-    ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), row.folderMode), 0);
-
-    const UnprivilegedRun run = runUnprivileged([&] {
-        // A save that waits for a reader of the pipe ends the child, and
-        // the test fails, rather than hanging.
-        ::alarm(10);
-        return writeError(stagetest::randomGrid(17), path).toStdString();
-    });
-    if (run.result == UnprivilegedRun::Result::Skipped)
-        GTEST_SKIP() << "needs an unprivileged user: " << run.output;
-    ASSERT_EQ(run.result, UnprivilegedRun::Result::Ran) << run.output;
-
-    ASSERT_EQ(::chmod(QFile::encodeName(m_folder).constData(), 0755), 0);
-    EXPECT_EQ(run.output, cannotCreate(path).toStdString());
-    EXPECT_EQ(kindOf(path), before);
-    EXPECT_EQ(entries(m_folder), QStringList{"stage.st2"});
-}
-
-INSTANTIATE_TEST_SUITE_P(Targets, StageWriteNoFile,
-                         testing::Values(NoFileRow{"NamedPipe", 0777, makePipe},
-                                         // No temporary file can be made there: before, the save
-                                         // went to the pipe itself and waited for a reader.
-                                         NoFileRow{"NamedPipeInReadOnlyFolder", 0555, makePipe},
-                                         NoFileRow{"LinkToANamedPipe", 0777,
-                                                   [](const QString &path) {
-                                                       const QString pipe = QFileInfo(path).absolutePath()
-                                                           + QStringLiteral("/../pipe");
-                                                       return makePipe(pipe) && QFile::link(pipe, path);
-                                                   }},
-                                         NoFileRow{"LinkToADevice", 0777,
-                                                   [](const QString &path) {
-                                                       return QFile::link(QStringLiteral("/dev/null"), path);
-                                                   }}),
-                         [](const testing::TestParamInfo<NoFileRow> &info) { return info.param.name; });
 
 } // namespace

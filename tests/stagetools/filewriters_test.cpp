@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -145,6 +147,7 @@ struct Carried {
     uid_t owner = 0;
     gid_t group = 0;
     mode_t mode = 0;
+    ino_t inode = 0;
     std::map<std::string, std::string> attributes; ///< extended attributes: ACLs, labels
     QStringList otherNames;                        ///< hard links to it in the scene's folders
 };
@@ -183,6 +186,7 @@ Carried carriedBy(const QString &path, const Scene &scene)
     carried.owner = info.st_uid;
     carried.group = info.st_gid;
     carried.mode = info.st_mode & 07777;
+    carried.inode = info.st_ino;
     carried.attributes = attributesOf(carried.end);
     for (const QString &folder : {scene.folder, scene.scratch}) {
         for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -220,6 +224,16 @@ struct TargetRow {
     std::optional<rlim_t> sizeLimit = {};
     /// The target's name in its folder: any legal name.
     const char *targetName = "target";
+    /// The length in bytes of the target's whole path, made so by folders
+    /// nested in the scene's folder; 0 for none.
+    qsizetype pathLength = 0;
+    /// The writer's standard output is a pipe while it writes.
+    bool standardOutputIsAPipe = false;
+    /// Whether a file that stands there is written in place (it keeps its
+    /// inode) or replaced beside; unchecked where not given, and where the
+    /// suite does not run as root (the "other" user is then the writer).
+    std::optional<bool> inPlaceAsRoot = {};
+    std::optional<bool> inPlaceAsUser = {};
 };
 
 struct WriterCase {
@@ -257,9 +271,33 @@ std::string stateOf(const QString &path)
         return "named pipe";
     if (S_ISCHR(info.st_mode))
         return "character device";
-    if (S_ISREG(info.st_mode))
-        return "file: " + stagetest::readBytes(path).toStdString();
+    if (S_ISREG(info.st_mode)) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        return "file of mode " + std::string(mode) + ": " + stagetest::readBytes(path).toStdString();
+    }
+    if (S_ISDIR(info.st_mode))
+        return "folder of " + stagetest::entries(path).join(u' ').toStdString();
     return "other";
+}
+
+/// Runs `task` with its standard output going into a pipe that nothing
+/// reads. Non-blocking: a writer that writes into it fails rather than
+/// waits.
+std::string standardOutputIntoAPipe(const std::function<std::string()> &task)
+{
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return "cannot make a pipe";
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(pipe[1], STDOUT_FILENO);
+    ::close(pipe[1]);
+    std::string result = task();
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    ::close(pipe[0]);
+    return result;
 }
 
 /// What a case's writer printed or showed, and how it ended.
@@ -313,7 +351,22 @@ protected:
                 << std::strerror(errno);
             m_mounted = true;
         }
+        if (c.row.pathLength != 0) {
+            // Folders of 200 bytes, the last one of what is left.
+            qsizetype left = c.row.pathLength - encoded(m_scene.folder).size() - 1
+                - qsizetype(std::strlen(c.row.targetName));
+            ASSERT_GT(left, 1);
+            for (qsizetype length = 200; left > 0; left -= length + 1) {
+                if (left <= 256)
+                    length = left - 1;
+                m_scene.folder += u'/' + QString(length, u'd');
+                ASSERT_EQ(::mkdir(encoded(m_scene.folder).constData(), 0755), 0) << std::strerror(errno);
+            }
+        }
         m_scene.target = m_scene.folder + u'/' + QString::fromUtf8(c.row.targetName);
+        if (c.row.pathLength != 0) {
+            ASSERT_EQ(encoded(m_scene.target).size(), c.row.pathLength);
+        }
         m_scene.writer = c.user == User::Root ? ::geteuid() : kNobody;
         m_scene.other = m_scene.writer == 0 ? kNobody : 0;
         if (::geteuid() != 0)
@@ -350,9 +403,11 @@ protected:
     }
 
     /// Runs the case's writer as the case's user.
-    WriteRun write(Writer writer, User user, int side, std::optional<rlim_t> sizeLimit)
+    WriteRun write(Writer writer, User user, const TargetRow &row)
     {
-        const auto task = [&]() -> std::string {
+        const int side = row.renderSide;
+        const std::optional<rlim_t> sizeLimit = row.sizeLimit;
+        const auto writeTask = [&]() -> std::string {
             if (writer == Writer::Render) {
                 int status = -1;
                 const std::string err = standardErrorOf([&] {
@@ -373,6 +428,9 @@ protected:
             windowparts::action(*m_window, writer == Writer::Save ? "saveStageAction" : "saveStageAsAction")
                 ->trigger();
             return (m_errors.isEmpty() ? "0\n" : "1\n") + m_errors.join(u'\n').toStdString();
+        };
+        const auto task = [&]() -> std::string {
+            return row.standardOutputIsAPipe ? standardOutputIntoAPipe(writeTask) : writeTask();
         };
         const auto limitedTask = [&]() -> std::string {
             if (sizeLimit) {
@@ -415,6 +473,7 @@ TEST_P(FileWriters, WriteOrRefuseWithNothingChanged)
     // Save writes to the file opened last: open a stage at the target's
     // name, which the row then replaces with what it tries.
     if (c.writer == Writer::Save) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(scene.target).path()));
         ASSERT_TRUE(makeFile(scene.target, stagetest::mapDigits(stagetest::randomGrid(25)) + "0\r\n", 0644,
                              ::geteuid()));
         ASSERT_NO_FATAL_FAILURE(openAndEdit(scene.target));
@@ -436,7 +495,7 @@ TEST_P(FileWriters, WriteOrRefuseWithNothingChanged)
             GTEST_SKIP() << "no append-only or immutable folders here: " << why;
     }
 
-    const WriteRun run = write(c.writer, c.user, row.renderSide, row.sizeLimit);
+    const WriteRun run = write(c.writer, c.user, row);
 
     if (row.folderAttributes != 0) {
         ASSERT_EQ(setAttributes(scene.folder, 0), "");
@@ -476,6 +535,11 @@ TEST_P(FileWriters, WriteOrRefuseWithNothingChanged)
                 EXPECT_EQ(stagetest::readBytes(name), stagetest::readBytes(written))
                     << name.toStdString() << " kept the old content";
             }
+            const std::optional<bool> inPlace = c.user == User::Root ? row.inPlaceAsRoot : row.inPlaceAsUser;
+            if (inPlace && ::geteuid() == 0) {
+                EXPECT_EQ(after.inode == carriedBefore.inode, *inPlace)
+                    << (*inPlace ? "replaced beside" : "written in place");
+            }
         } else {
             EXPECT_EQ(after.owner, scene.writer);
         }
@@ -512,6 +576,7 @@ const char *const kNoPermission = "書き込む権限がありません";
 const char *const kDiskFull = "ディスクに空きがありません";
 const char *const kSameAsInput = "読み込むステージと同じファイルです";
 const char *const kTooLarge = "ファイルが大きすぎます";
+const char *const kNoFolder = "フォルダーがありません";
 
 /// 85 characters of three bytes each: 255 bytes, the longest legal name.
 const char *const kLongestName
@@ -523,10 +588,14 @@ const TargetRow kRows[] = {
      .make = [](Scene &) { return true; },
      .asRoot = Outcome::Writes,
      .asUser = Outcome::Writes},
+    // Root gives the replacement to the file's owner; a user who may not
+    // writes the file in place.
     {.name = "WritableFile",
      .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other); },
      .asRoot = Outcome::Writes,
-     .asUser = Outcome::Writes},
+     .asUser = Outcome::Writes,
+     .inPlaceAsRoot = false,
+     .inPlaceAsUser = true},
     // Made read-only, a file is protected from its owner's saves; root
     // passes permission bits here as everywhere.
     {.name = "OwnReadOnlyFile",
@@ -545,6 +614,14 @@ const TargetRow kRows[] = {
      .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other); },
      .asRoot = Outcome::Writes,
      .asUser = Outcome::Writes,
+     .folderMode = 0555,
+     .inPlaceAsRoot = false,
+     .inPlaceAsUser = true},
+    {.name = "ReadOnlyFileInReadOnlyFolder",
+     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0444, s.other); },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Refuses,
+     .renderReason = kNoPermission,
      .folderMode = 0555},
     // As /tmp: only the owner may rename over the file, but anyone may write it.
     {.name = "StickyFolderWithAnotherUsersFile",
@@ -552,22 +629,56 @@ const TargetRow kRows[] = {
      .asRoot = Outcome::Writes,
      .asUser = Outcome::Writes,
      .folderMode = 01777,
+     .needsRoot = true,
+     .inPlaceAsRoot = false,
+     .inPlaceAsUser = true},
+    {.name = "StickyFolderWithAnotherUsersReadOnlyFile",
+     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0644, s.other); },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Refuses,
+     .renderReason = kNoPermission,
+     .folderMode = 01777,
      .needsRoot = true},
     {.name = "AppendOnlyFolder",
      .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other); },
      .asRoot = Outcome::Writes,
      .asUser = Outcome::Writes,
-     .folderAttributes = FS_APPEND_FL},
+     .folderAttributes = FS_APPEND_FL,
+     .inPlaceAsRoot = true,
+     .inPlaceAsUser = true},
     {.name = "ImmutableFolder",
      .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other); },
      .asRoot = Outcome::Writes,
      .asUser = Outcome::Writes,
-     .folderAttributes = FS_IMMUTABLE_FL},
+     .folderAttributes = FS_IMMUTABLE_FL,
+     .inPlaceAsRoot = true,
+     .inPlaceAsUser = true},
     {.name = "NamedPipe",
      .make = [](Scene &s) { return makePipe(s.target); },
      .asRoot = Outcome::Refuses,
      .asUser = Outcome::Refuses,
      .renderReason = kNoRegularFile},
+    // No temporary file can be made there, and the pipe is not waited on.
+    {.name = "NamedPipeInReadOnlyFolder",
+     .make = [](Scene &s) { return makePipe(s.target); },
+     .asRoot = Outcome::Refuses,
+     .asUser = Outcome::Refuses,
+     .renderReason = kNoRegularFile,
+     .folderMode = 0555},
+    {.name = "Folder",
+     .make =
+         [](Scene &s) {
+             return QDir().mkdir(s.target) && stagetest::writeBytes(s.target + u"/inside.st2"_s, oldBytes());
+         },
+     .asRoot = Outcome::Refuses,
+     .asUser = Outcome::Refuses,
+     .renderReason = kNoRegularFile},
+    {.name = "FolderThatDoesNotExist",
+     .make = [](Scene &s) { return QDir(QFileInfo(s.target).path()).removeRecursively(); },
+     .asRoot = Outcome::Refuses,
+     .asUser = Outcome::Refuses,
+     .renderReason = kNoFolder,
+     .targetName = "missing/target"},
     {.name = "CharacterDevice",
      .make = [](Scene &s) { return makeDevice(s.target); },
      .asRoot = Outcome::Refuses,
@@ -612,6 +723,19 @@ const TargetRow kRows[] = {
      .asUser = Outcome::Refuses,
      .renderReason = kNoRegularFile,
      .needsRoot = true},
+    {.name = "LinkToDevNull",
+     .make = [](Scene &s) { return QFile::link(u"/dev/null"_s, s.target); },
+     .asRoot = Outcome::Refuses,
+     .asUser = Outcome::Refuses,
+     .renderReason = kNoRegularFile},
+    // What the name stands for is the system's to say: a link in /proc
+    // names a pipe by no name of a file.
+    {.name = "LinkToStandardOutputOntoAPipe",
+     .make = [](Scene &s) { return QFile::link(u"/dev/stdout"_s, s.target); },
+     .asRoot = Outcome::Refuses,
+     .asUser = Outcome::Refuses,
+     .renderReason = kNoRegularFile,
+     .standardOutputIsAPipe = true},
     // Not a byte free: a replacement beside does not fit. Another user's
     // file is written in place, where a stage or a small picture fits in
     // the room the old file holds.
@@ -712,6 +836,35 @@ const TargetRow kRows[] = {
      .asRoot = Outcome::Writes,
      .asUser = Outcome::Writes,
      .targetName = kLongestName},
+    // A path as long as the system takes, with a short name at its end
+    // (shorter than the temporary file's).
+    {.name = "NewNameAtTheLongestPath",
+     .make = [](Scene &) { return true; },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes,
+     .targetName = "a.png",
+     .pathLength = 4090},
+    {.name = "FileAtTheLongestPath",
+     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.writer); },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes,
+     .targetName = "a.png",
+     .pathLength = 4090,
+     .inPlaceAsRoot = false,
+     .inPlaceAsUser = false},
+    // A folder one may write but not read cannot be synced: saved all the same.
+    {.name = "NewNameInAFolderThatCannotBeRead",
+     .make = [](Scene &) { return true; },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes,
+     .folderMode = 0333},
+    {.name = "OwnFileInAFolderThatCannotBeRead",
+     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0644, s.writer); },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes,
+     .folderMode = 0333,
+     .inPlaceAsRoot = false,
+     .inPlaceAsUser = false},
     // Written in place by its owner (the folder takes no new name), a
     // picture that does not fit leaves the old file whole.
     {.name = "DiskFullInPlace",
@@ -742,6 +895,19 @@ const TargetRow kRows[] = {
      .asUser = Outcome::Refuses,
      .renderReason = kTooLarge,
      .sizeLimit = 0},
+    {.name = "SizeLimitShorterThanAStage",
+     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other); },
+     .asRoot = Outcome::Refuses,
+     .asUser = Outcome::Refuses,
+     .renderReason = kTooLarge,
+     .sizeLimit = 100},
+    {.name = "SizeLimitShorterThanAStageInPlace",
+     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other); },
+     .asRoot = Outcome::Refuses,
+     .asUser = Outcome::Refuses,
+     .renderReason = kTooLarge,
+     .folderMode = 0555,
+     .sizeLimit = 100},
     // Every link of a chain stays a link; the file at its end is written.
     {.name = "ChainOfLinksToANewName",
      .make =
@@ -789,5 +955,139 @@ std::vector<WriterCase> allCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FileWriters, testing::ValuesIn(allCases()), caseName);
+
+// A save the editor reports as done survives a power cut: the new file's
+// bytes are on the disk before it takes the name, and the folder that
+// holds the name after. The writer's system calls, as strace sees them,
+// with the names of the descriptors they are made on.
+enum class Program { Render, Thumbnailer };
+
+struct SyncRow {
+    const char *name;
+    Program program;
+    User user;
+    mode_t folderMode;
+    /// Who owns the file that stands at the output's name: none, the
+    /// writer, or root.
+    enum { Nothing, Writers, Roots } existing;
+    /// What the writer syncs and renames, in order: "sync temporary" (the
+    /// hidden file beside), "rename", "sync folder", "sync output".
+    std::vector<std::string> steps;
+};
+
+void PrintTo(const SyncRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class WriterSyncs : public testing::TestWithParam<SyncRow>
+{
+protected:
+    void TearDown() override { ::chmod(encoded(m_folder).constData(), 0755); }
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+/// The writer's steps in the trace at `log`, each named by what its
+/// descriptor stands for.
+std::vector<std::string> stepsIn(const QString &log, const QString &folder, const QString &output)
+{
+    std::vector<std::string> steps;
+    QFile file(log);
+    if (!file.open(QIODevice::ReadOnly))
+        return {"no trace"};
+    const QRegularExpression sync(uR"(\b(?:fsync|fdatasync)\(\d+<([^>]*)>\) = 0)"_s);
+    const QRegularExpression rename(uR"(\brename(?:at2?)?\(.* = 0)"_s);
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (const QRegularExpressionMatch match = sync.match(line); match.hasMatch()) {
+            const QString synced = match.captured(1);
+            if (synced == folder)
+                steps.push_back("sync folder");
+            else if (synced == output)
+                steps.push_back("sync output");
+            else if (QFileInfo(synced).path() == folder
+                     && QFileInfo(synced).fileName().startsWith(u".varnhlot3-"))
+                steps.push_back("sync temporary");
+            else
+                steps.push_back("sync " + synced.toStdString());
+        } else if (rename.match(line).hasMatch()) {
+            steps.push_back("rename");
+        }
+    }
+    return steps;
+}
+
+TEST_P(WriterSyncs, TheFileFirstThenTheFolder)
+{
+    const SyncRow &row = GetParam();
+    ASSERT_TRUE(m_dir.isValid());
+    if (::geteuid() != 0 && (row.user == User::Root || row.existing == SyncRow::Roots))
+        GTEST_SKIP() << "needs root";
+    ASSERT_EQ(::chmod(encoded(m_dir.path()).constData(), 0755), 0);
+    m_folder = m_dir.filePath(u"folder"_s);
+    ASSERT_TRUE(QDir().mkdir(m_folder));
+    const QString input = m_dir.filePath(u"input.st2"_s);
+    ASSERT_TRUE(makeFile(input, oldBytes(), 0644, ::geteuid()));
+    const QString output = m_folder + u"/out.png"_s;
+    const uid_t writer = row.user == User::Root || ::geteuid() != 0 ? ::geteuid() : kNobody;
+    if (row.existing != SyncRow::Nothing) {
+        ASSERT_TRUE(makeFile(output, "old", 0666, row.existing == SyncRow::Writers ? writer : 0));
+    }
+    ASSERT_EQ(::chmod(encoded(m_folder).constData(), row.folderMode), 0);
+
+    const QString log = m_dir.filePath(u"trace"_s);
+    QStringList arguments{u"-f"_s,
+                          u"-qq"_s,
+                          u"-y"_s,
+                          u"-e"_s,
+                          u"signal=none"_s,
+                          u"-e"_s,
+                          u"trace=fsync,fdatasync,rename,renameat,renameat2"_s,
+                          u"-o"_s,
+                          log};
+    if (row.user == User::Unprivileged && ::geteuid() == 0)
+        arguments << u"-u"_s << u"nobody"_s;
+    if (row.program == Program::Render)
+        arguments << QStringLiteral(VARNHLOT3_PROGRAM) << u"--render"_s << input << output;
+    else
+        arguments << QStringLiteral(THUMBNAILER_PROGRAM) << u"--size"_s << u"128"_s << input << output;
+    QProcess strace;
+    strace.setProcessChannelMode(QProcess::ForwardedChannels);
+    // LeakSanitizer cannot look at a traced program (in a sanitized build).
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"ASAN_OPTIONS"_s, environment.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
+    strace.setProcessEnvironment(environment);
+    strace.start(u"strace"_s, arguments);
+    ASSERT_TRUE(strace.waitForStarted()) << "strace is needed here (scripts/packages.txt)";
+    ASSERT_TRUE(strace.waitForFinished(60000));
+    ASSERT_EQ(::chmod(encoded(m_folder).constData(), 0755), 0);
+
+    EXPECT_EQ(strace.exitCode(), 0);
+    EXPECT_TRUE(stagetest::readBytes(output).startsWith("\x89PNG\r\n\x1a\n"));
+    EXPECT_EQ(stagetest::entries(m_folder), QStringList{u"out.png"_s});
+    EXPECT_EQ(stepsIn(log, m_folder, output), row.steps);
+}
+
+const std::vector<std::string> kBeside{"sync temporary", "rename", "sync folder"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, WriterSyncs,
+    testing::Values(
+        SyncRow{"NewFile", Program::Render, User::Root, 0755, SyncRow::Nothing, kBeside},
+        SyncRow{"OwnFile", Program::Render, User::Unprivileged, 0777, SyncRow::Writers, kBeside},
+        // The name stays the file's: nothing of the folder changes.
+        SyncRow{"InPlace", Program::Render, User::Unprivileged, 0555, SyncRow::Roots, {"sync output"}},
+        // The folder cannot be opened to be synced: saved unsynced.
+        SyncRow{"FolderThatCannotBeRead",
+                Program::Render,
+                User::Unprivileged,
+                0333,
+                SyncRow::Nothing,
+                {"sync temporary", "rename"}},
+        // A thumbnail service's scratch file is not synced, nor its folder.
+        SyncRow{"ThumbnailIntoItsScratchFile", Program::Thumbnailer, User::Root, 0755, SyncRow::Writers, {}},
+        SyncRow{"ThumbnailOfANewName", Program::Thumbnailer, User::Root, 0755, SyncRow::Nothing, {}}),
+    [](const testing::TestParamInfo<SyncRow> &info) { return info.param.name; });
 
 } // namespace
