@@ -406,7 +406,7 @@ class FocusAfterTheDialog : public ::testing::TestWithParam<FocusRow>
 };
 
 // A keyboard user gets the focus back where they left it, however the
-// dialog closed: the next key goes on from there.
+// dialog closed, and nothing of the dialog is left open to take a key.
 TEST_P(FocusAfterTheDialog, ComesBackWhereItWas)
 {
     const FocusRow &row = GetParam();
