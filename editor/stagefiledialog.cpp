@@ -3,7 +3,7 @@
 
 #include "files/filename.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -123,6 +123,28 @@ public:
     }
 };
 
+/// Qt's dialog, which closes any list still open before it closes itself.
+///
+/// Enter in the name box while its list of matching names is open reaches
+/// the box, which accepts, before the list closes. Closed after the dialog,
+/// the list would still be open as the window manager activates the window
+/// below; Qt ignores an activation while a popup is open, and the list going
+/// later gives the focus to no one, so the key after the dialog would be
+/// lost. Closed first, it leaves the window below to get back its focus, on
+/// the map or the palette picture where it was.
+class ClosingFileDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void done(int result) override
+    {
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->hide();
+        QFileDialog::done(result);
+    }
+};
+
 } // namespace
 
 StageFileDialog::StageFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &objectName,
@@ -133,7 +155,7 @@ StageFileDialog::StageFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, 
 
 QFileDialog *StageFileDialog::create() const
 {
-    auto *dialog = new QFileDialog(m_parent);
+    auto *dialog = new ClosingFileDialog(m_parent);
     dialog->setObjectName(m_objectName);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);

@@ -34,6 +34,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -363,6 +364,119 @@ TEST(StageFileDialogInTheWindow, StartInTheFolderOfTheStageOpenedOrSavedLast)
     EXPECT_EQ(stagetest::entries(copies), QStringList{u"copy.st2"_s});
     EXPECT_EQ(stagetest::entries(stages), (QStringList{u"ice3.st2"_s, u"other.st2"_s}));
 }
+
+/// What a window manager does as a dialog closes, which Qt's offscreen
+/// platform does not: it activates the window below at once, and the
+/// program may hear of it before it has finished closing the dialog.
+class ActivatesTheWindowBelow : public QObject
+{
+public:
+    ActivatesTheWindowBelow(QWidget *dialog, QWidget *below) : QObject(dialog), m_below(below)
+    {
+        dialog->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide && watched == parent()) {
+            m_below->activateWindow();
+            QCoreApplication::processEvents();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_below;
+};
+
+struct FocusRow {
+    std::string name;
+    const char *command;
+    bool onTheMap; // else on the palette's picked picture
+    bool accepted; // Enter while the name box's list is open; else Escape, Escape
+};
+
+void PrintTo(const FocusRow &row, std::ostream *os)
+{
+    *os << row.name;
+}
+
+class FocusAfterTheDialog : public ::testing::TestWithParam<FocusRow>
+{
+};
+
+// A keyboard user gets the focus back where they left it, however the
+// dialog closed, and nothing of the dialog is left open to take a key.
+TEST_P(FocusAfterTheDialog, ComesBackWhereItWas)
+{
+    const FocusRow &row = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const bool opening = std::string_view(row.command) == "openStageAction";
+    const QByteArray stageBytes
+        = stagetest::mapDigits(stagetest::gridFromRows(stagetest::kDefaultRows)) + "0\r\n";
+    // Save As writes over it: the list has a name to show.
+    const QByteArray planted = opening ? stageBytes : QByteArray("old");
+    const QString stage = dir.filePath(u"ice3.st2"_s);
+    ASSERT_TRUE(stagetest::writeBytes(stage, planted));
+    MainWindow window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QWidget *left = row.onTheMap ? static_cast<QWidget *>(windowparts::mapView(window))
+                                 : windowparts::palettePicture(window, 0);
+    left->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), left);
+
+    bool listShown = false;
+    ModalWatch watch([&](QWidget *modal) {
+        auto *fileDialog = qobject_cast<QFileDialog *>(modal);
+        auto *edit = fileDialog ? fileDialog->findChild<QLineEdit *>(u"fileNameEdit"_s) : nullptr;
+        if (edit && QTest::qWaitFor([fileDialog, edit] {
+                if (!fileDialog->isActiveWindow())
+                    fileDialog->activateWindow();
+                edit->setFocus();
+                return edit->hasFocus();
+            })) {
+            new ActivatesTheWindowBelow(fileDialog, &window);
+            // Typed as a person types it: the list of matching names opens
+            // once the dialog has read the folder.
+            edit->selectAll();
+            QTest::keyClicks(edit, dir.filePath(u"ice3"_s));
+            listShown = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+            if (QWidget *list = QApplication::activePopupWidget()) {
+                if (row.accepted) {
+                    QTest::keyClick(list, Qt::Key_Return);
+                } else {
+                    // The first Escape closes only the list.
+                    QTest::keyClick(list, Qt::Key_Escape);
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                }
+            }
+        }
+        if (modal->isVisible())
+            modal->close();
+    });
+    windowparts::action(window, row.command)->trigger();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(listShown);
+    // Accepted, the dialog's command was done; cancelled, nothing was.
+    EXPECT_EQ(window.document().fileName(), row.accepted && opening ? stage : QString());
+    EXPECT_EQ(stagetest::readBytes(stage), row.accepted && !opening ? stageBytes : planted);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_EQ(QApplication::focusWidget(), left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FocusAfterTheDialog,
+                         ::testing::Values(FocusRow{"OpenedFromTheMap", "openStageAction", true, true},
+                                           FocusRow{"OpenedFromThePalette", "openStageAction", false, true},
+                                           FocusRow{"SavedFromTheMap", "saveStageAsAction", true, true},
+                                           FocusRow{"SavedFromThePalette", "saveStageAsAction", false, true},
+                                           FocusRow{"OpenCancelled", "openStageAction", true, false},
+                                           FocusRow{"SaveAsCancelled", "saveStageAsAction", false, false}),
+                         [](const auto &info) { return info.param.name; });
 
 struct SuffixRow {
     std::string name;
