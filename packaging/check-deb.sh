@@ -218,12 +218,20 @@ completes() { # expected words (space-separated) | the words typed, the last one
 completes "-- --check --help --render --roles --strict --text --version" --
 completes "-- --help --roles --strict --version" --check --
 completes "--size" --render --s
+# - is standard input for a command's FILE, once, and before --; it is no
+# stage for the editor itself.
 completes "a.st2 sub" ""
-completes "a.st2 sub" --check a.st2 ""
-completes "a.st2 sub" --text ""
+completes "- a.st2 sub" --check a.st2 ""
+completes "- a.st2 sub" --text ""
+completes "- a.st2 sub" --render ""
+completes "a.st2 sub" --check - ""
+completes "a.st2 sub" --check -- ""
+completes "a.st2 sub" --text a.st2 ""
 completes "- b.png sub" --render a.st2 ""
+completes "- b.png sub" --render - ""
 completes "-" --render a.st2 -
-completes "-- --help --roles --strict --version" --check a.st2 -
+completes "- -- --help --roles --strict --version" --check a.st2 -
+completes "-- --help --roles --strict --version" --check - -
 completes "b.png" --render a.st2 b
 completes "a.st2" -- a
 completes "- b.png sub" --render --size 64 a.st2 ""
