@@ -190,6 +190,20 @@ same_options varnhlot3 --help
 # The thumbnailer's usage is the line it prints when called wrongly.
 same_options varnhlot3-thumbnailer
 
+# Where to report bugs and the home page: each manual page's REPORTING BUGS
+# is what --help ends with.
+"$root/usr/bin/varnhlot3" --help </dev/null 2>&1 | tail -n 2 >"$work/help-end"
+for page in varnhlot3 varnhlot3-thumbnailer; do
+    awk '/^[A-Z]/ { inside = ($0 == "REPORTING BUGS"); next } inside' "$work/$page.txt" 2>/dev/null \
+        | sed 's/^ *//; /^$/d' >"$work/$page.bugs"
+    if [ -s "$work/help-end" ] && cmp -s "$work/help-end" "$work/$page.bugs"; then
+        echo "$page(1) reports bugs as --help does: $(paste -s -d ' ' "$work/help-end")"
+    else
+        diff "$work/help-end" "$work/$page.bugs" | sed 's/^/  /'
+        fail "REPORTING BUGS of $page(1) is not the end of varnhlot3 --help"
+    fi
+done
+
 # The bash completion, loaded by bash-completion as an interactive shell
 # would, asked what follows a command line in a folder of a stage, a picture,
 # a text file and a subfolder.
@@ -218,12 +232,20 @@ completes() { # expected words (space-separated) | the words typed, the last one
 completes "-- --check --help --render --roles --strict --text --version" --
 completes "-- --help --roles --strict --version" --check --
 completes "--size" --render --s
+# - is standard input for a command's FILE, once, and before --; it is no
+# stage for the editor itself.
 completes "a.st2 sub" ""
-completes "a.st2 sub" --check a.st2 ""
-completes "a.st2 sub" --text ""
+completes "- a.st2 sub" --check a.st2 ""
+completes "- a.st2 sub" --text ""
+completes "- a.st2 sub" --render ""
+completes "a.st2 sub" --check - ""
+completes "a.st2 sub" --check -- ""
+completes "a.st2 sub" --text a.st2 ""
 completes "- b.png sub" --render a.st2 ""
+completes "- b.png sub" --render - ""
 completes "-" --render a.st2 -
-completes "-- --help --roles --strict --version" --check a.st2 -
+completes "- -- --help --roles --strict --version" --check a.st2 -
+completes "-- --help --roles --strict --version" --check - -
 completes "b.png" --render a.st2 b
 completes "a.st2" -- a
 completes "- b.png sub" --render --size 64 a.st2 ""

@@ -9,7 +9,7 @@
 # the committer's name is set in the repository. Then what the page
 # shows: one changed cell is one changed row at its line, its example diff
 # to the character, a changed best score the last line, and `git log -p`
-# the same.
+# the same; and its `git show` of an older commit through standard input.
 #   readme_git_test.sh SOURCE-DIR BUILD-DIR
 # CMAKE names the cmake program when it is not on PATH.
 set -u
@@ -100,6 +100,26 @@ expect_change "a new best score is the last line in git diff" "$work/score.diff"
 git commit -q -a -m "Best score 7" || fail "the third commit"
 git log -p -1 >"$work/score.log"
 expect_change "a new best score is the last line in git log -p" "$work/score.log" "@@ -20,4 +20,4 @@" 0 7
+
+# The page's line for a stage as it was: three commits before a fourth, the
+# first stage, shown row by row from standard input, as --text shows the
+# file itself.
+set_byte 484 9
+git commit -q -a -m "Best score 9" || fail "the fourth commit"
+printf '%s\n' "$section" | readme_block 2 >"$work/show"
+grep -qx 'git show HEAD~3:ice01.st2 | varnhlot3 --text -' "$work/show" \
+    || fail "no 'git show ... | varnhlot3 --text -' line in the page's second block"
+varnhlot3 --text "$source_dir/docs/example-stage.st2" >"$work/first.txt"
+while IFS= read -r line; do
+    if run_line "$repo" "$work/shims" "$line" >"$work/shown.txt" 2>"$work/shown.err" \
+        && [ ! -s "$work/shown.err" ] && cmp -s "$work/first.txt" "$work/shown.txt"; then
+        echo "ok: $line is the first stage's text"
+    else
+        cat "$work/shown.err"
+        diff "$work/first.txt" "$work/shown.txt" | sed 's/^/  /'
+        fail "$line: not the first stage's text"
+    fi
+done <"$work/show"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"

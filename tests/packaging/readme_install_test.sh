@@ -63,7 +63,7 @@ while IFS= read -r line; do
 done <"$work/commands"
 
 # The files the paragraph after the block names, relative to the prefix.
-printf '%s\n' "$installing" | readme_spans | grep -E '^(bin|share)/' >"$work/paths"
+printf '%s\n' "$installing" | readme_spans | grep -E '^(bin|libexec|share)/' >"$work/paths"
 [ -s "$work/paths" ] || fail "the Installing section names no installed file"
 while IFS= read -r path; do
     # Unquoted, so that a * in the page's path matches as a shell's would.
