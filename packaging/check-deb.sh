@@ -8,10 +8,9 @@
 # name the same options as --help, a bash completion that completes them,
 # and a metainfo that appstreamcli takes.
 #   packaging/check-deb.sh BUILD-DIR [PACKAGE.deb]
-# CPACK names the cpack program when it is not on PATH.
+# CPACK names the cpack program when it is not on PATH (build-deb.sh).
 set -eu
 build=$(cd "$1" && pwd)
-cpack=${CPACK:-cpack}
 here=$(cd "$(dirname "$0")" && pwd)
 app_id=org.example.varnhlot3
 
@@ -33,19 +32,8 @@ fi
 if [ $# -ge 2 ]; then
     deb=$2
 else
-    # -B keeps the package and cpack's staging tree out of the build folder,
-    # so two runs (or a developer's own cpack) cannot trip over each other.
-    if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
-        cat "$work/cpack.log"
-        echo "FAIL: cpack could not build the package"
-        exit 1
-    fi
-    set -- "$work"/out/*.deb
-    if [ $# -ne 1 ] || [ ! -f "$1" ]; then
-        echo "FAIL: expected one .deb, found: $*"
-        exit 1
-    fi
-    deb=$1
+    sh "$here/build-deb.sh" "$build" "$work/out" || exit 1
+    deb=$(echo "$work"/out/*.deb)
 fi
 echo "package: $(basename "$deb")"
 

@@ -1,9 +1,10 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# Builds the Debian package of a built tree once, for the tests that look at
-# it: cpack's output and staging go to OUT-DIR (emptied first), away from
-# the build folder, and the package is OUT-DIR's one .deb.
-#   build_deb.sh BUILD-DIR OUT-DIR
+# Builds the Debian package of a configured and built tree: cpack's output
+# and staging go to OUT-DIR (emptied first), away from the build folder, so
+# that two runs (or a developer's own cpack) cannot trip over each other;
+# the package is OUT-DIR's one .deb.
+#   packaging/build-deb.sh BUILD-DIR OUT-DIR
 # CPACK names the cpack program when it is not on PATH.
 set -u
 build=$1
