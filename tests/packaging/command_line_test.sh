@@ -7,9 +7,7 @@
 #   command_line_test.sh PATH/TO/varnhlot3
 set -u
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/scratch.sh"
 
 check() { # name, expected exit code, stream that must hold the text (out|err), first line, arguments...
     name=$1 code=$2 stream=$3 first=$4
@@ -27,10 +25,9 @@ check() { # name, expected exit code, stream that must hold the text (out|err), 
         [ "$(sed -n '2,$p' "$work/err")" = "Try 'varnhlot3 --help'." ] || problems="$problems; not one line and 'Try 'varnhlot3 --help'.'"
     fi
     if [ -n "$problems" ]; then
-        echo "FAIL ($name)$problems"
+        fail "($name)$problems"
         sed 's/^/  stdout: /' "$work/out"
         sed 's/^/  stderr: /' "$work/err"
-        failures=$((failures + 1))
     else
         echo "ok ($name): $(head -n 1 "$work/$stream")"
     fi
@@ -66,24 +63,21 @@ printf '%0484d0\r\n' 0 >"$work/s.st2"
 kind=$(timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" --render "$work/s.st2" - </dev/null | file -)
 case $kind in
 *"PNG image data, 440 x 440"*) echo "ok (render to standard output): $kind" ;;
-*)
-    echo "FAIL (render to standard output): $kind"
-    failures=$((failures + 1))
-    ;;
+*) fail "(render to standard output): $kind" ;;
 esac
 
 # --text: row 0 first, then the best score, and a file that is no stage as
 # it is, still with exit status 0.
 check "--text of a stage" 0 out "0000000000000000000000" --text "$work/s.st2"
+# Its last rows, from that run's output.
+text=$(tail -n 2 "$work/out" | tr '\n' /)
 printf 'not a stage\n' >"$work/t.st2"
-text=$(timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" --text "$work/s.st2" </dev/null | tail -n 2 | tr '\n' /)
 broken=$(timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin" --text "$work/t.st2" 2>/dev/null </dev/null)
 status=$?
 if [ "$text" = "0000000000000000000000/0/" ] && [ "$broken" = "not a stage" ] && [ "$status" -eq 0 ]; then
     echo "ok (--text): the last rows and the best score; a file that is no stage as it is"
 else
-    echo "FAIL (--text): ends with '$text', not '0000000000000000000000/0/'; no stage gave '$broken' and $status"
-    failures=$((failures + 1))
+    fail "(--text): ends with '$text', not '0000000000000000000000/0/'; no stage gave '$broken' and $status"
 fi
 # Appended to itself: refused, as output onto the input always is, and the
 # file left as it was.
@@ -94,16 +88,14 @@ if [ "$status" -eq 1 ] && [ "$(cat "$work/t.st2")" = "not a stage" ] \
     && [ "$(tail -n 1 "$work/err")" = "-: 標準出力に書き込めません. (読み込むステージと同じファイルです)" ]; then
     echo "ok (--text appended to its own file): refused"
 else
-    echo "FAIL (--text appended to its own file): status $status, $(head -c 100 "$work/t.st2"), $(cat "$work/err")"
-    failures=$((failures + 1))
+    fail "(--text appended to its own file): status $status, $(head -c 100 "$work/t.st2"), $(cat "$work/err")"
 fi
 # Only '-' itself is standard output: a one-letter OUT is a file.
 (cd "$work" && timeout 20 "$bin" --render s.st2 a >"$work/out" 2>&1 </dev/null)
 if [ ! -s "$work/out" ] && file "$work/a" | grep -q "PNG image data, 440 x 440"; then
     echo "ok (--render to a one-letter name): the file a"
 else
-    echo "FAIL (--render to a one-letter name): $(file "$work/a"); printed $(head -c 100 "$work/out" | od -c | head -n 2)"
-    failures=$((failures + 1))
+    fail "(--render to a one-letter name): $(file "$work/a"); printed $(head -c 100 "$work/out" | od -c | head -n 2)"
 fi
 
 # '-' is standard input, read to its end: a stage from a pipe, as git show
@@ -114,8 +106,7 @@ seq 1 100000 | timeout 20 "$bin" --text - 2>/dev/null >"$work/copy"
 if [ "$rows" = "0000000000000000000000/0/" ] && cmp -s "$work/long" "$work/copy"; then
     echo "ok (--text -): a stage from a pipe, and a long input that is no stage whole"
 else
-    echo "FAIL (--text -): ends with '$rows'; $(wc -c <"$work/copy") of $(wc -c <"$work/long") bytes copied"
-    failures=$((failures + 1))
+    fail "(--text -): ends with '$rows'; $(wc -c <"$work/copy") of $(wc -c <"$work/long") bytes copied"
 fi
 
 # The help ends, as GNU programs' does, with where to report bugs and the
@@ -124,17 +115,15 @@ ending=$(timeout 20 "$bin" --help </dev/null | tail -n 2)
 if [ "$ending" = "$(printf 'Report bugs to: info@kamayuki.test\nVarnhlot3 home page: <https://kamayuki.test/>')" ]; then
     echo "ok (the help's last lines): where to report bugs, the home page"
 else
-    echo "FAIL (the help's last lines): $ending"
-    failures=$((failures + 1))
+    fail "(the help's last lines): $ending"
 fi
 
 # The stage commands cost what a C tool costs: the program that answers them
 # loads no Qt (nor ICU, which Qt brings).
 if ldd "$bin" | grep -E -q 'libQt|libicu'; then
-    echo "FAIL (no Qt for the stage commands): $(ldd "$bin" | grep -E 'libQt|libicu' | head -n 3 | tr '\n' ' ')"
-    failures=$((failures + 1))
+    fail "(no Qt for the stage commands): $(ldd "$bin" | grep -E 'libQt|libicu' | head -n 3 | tr '\n' ' ')"
 else
     echo "ok (no Qt for the stage commands): $(ldd "$bin" | wc -l) libraries"
 fi
 
-[ "$failures" -eq 0 ]
+finish

@@ -42,7 +42,4 @@ done
 [ "$checked" -gt 0 ] || fail "no links found in README.md and docs/"
 echo "$checked links checked"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
+finish

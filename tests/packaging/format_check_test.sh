@@ -10,15 +10,13 @@
 #   format_check_test.sh SOURCE_DIR
 set -u
 source_dir=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/scratch.sh"
 
-fail() {
-    echo "FAIL ($1): $2"
+# fail_check CASE WHAT: fail(), with what the check printed.
+fail_check() {
+    fail "($1): $2"
     sed 's/^/  stdout: /' "$work/out"
     sed 's/^/  stderr: /' "$work/err"
-    failures=$((failures + 1))
 }
 
 # Runs the copy's check in FOLDER (with ARGUMENTS), with no git on the path,
@@ -52,7 +50,7 @@ done
 
 run_check "$copy" --list
 if [ "$rc" -ne 0 ] || [ "$expected" -eq 0 ] || ! LC_ALL=C sort "$work/out" | cmp -s - "$work/expected"; then
-    fail "plain copy" "exit code $rc, expected 0 and the copy's $expected files, no generated ones"
+    fail_check "plain copy" "exit code $rc, expected 0 and the copy's $expected files, no generated ones"
 else
     echo "ok (plain copy): $expected files"
 fi
@@ -62,7 +60,7 @@ if command -v git >/dev/null && [ -e "$source_dir/.git" ]; then
     bash "$source_dir/scripts/check-format.sh" --list >"$work/out" 2>"$work/err" </dev/null
     rc=$?
     if [ "$rc" -ne 0 ] || ! LC_ALL=C sort "$work/out" | cmp -s - "$work/expected"; then
-        fail "git checkout" "exit code $rc, expected 0 and the plain copy's $expected files"
+        fail_check "git checkout" "exit code $rc, expected 0 and the plain copy's $expected files"
     else
         echo "ok (git checkout): the plain copy's $expected files"
     fi
@@ -77,7 +75,7 @@ printf 'int good();\n' >"$small/src/good.h"
 printf 'int other();\n' >"$small/src/more/other.cpp"
 run_check "$small"
 if [ "$rc" -ne 0 ] || [ "$(cat "$work/out")" != "formatting: 2 C++ files match .clang-format" ]; then
-    fail "formatted files" "exit code $rc, expected 0 and 2 files checked"
+    fail_check "formatted files" "exit code $rc, expected 0 and 2 files checked"
 else
     echo "ok (formatted files): $(cat "$work/out")"
 fi
@@ -88,7 +86,7 @@ printf 'int   worse ;\n' >"$small/src/more/worse.h"
 run_check "$small"
 if [ "$rc" -ne 1 ] || ! grep -q 'src/bad.cpp' "$work/err" || ! grep -q 'src/more/worse.h' "$work/err" \
     || grep -q -e 'good.h' -e 'other.cpp' "$work/err"; then
-    fail "badly formatted files" "exit code $rc, expected 1 and only src/bad.cpp and src/more/worse.h named"
+    fail_check "badly formatted files" "exit code $rc, expected 1 and only src/bad.cpp and src/more/worse.h named"
 else
     echo "ok (badly formatted files): $(cat "$work/err")"
 fi
@@ -98,7 +96,7 @@ rm "$small/src/bad.cpp" "$small/src/more/worse.h"
 printf 'BasedOnStyle: NoSuchStyle\n' >"$small/.clang-format"
 run_check "$small"
 if [ "$rc" -ne 1 ] || ! grep -q 'clang-format failed' "$work/err"; then
-    fail "clang-format fails" "exit code $rc, expected 1 and 'clang-format failed'"
+    fail_check "clang-format fails" "exit code $rc, expected 1 and 'clang-format failed'"
 else
     echo "ok (clang-format fails): $(tail -n 1 "$work/err")"
 fi
@@ -107,9 +105,9 @@ fi
 rm "$small/src/good.h" "$small/src/more/other.cpp"
 run_check "$small"
 if [ "$rc" -ne 1 ] || ! grep -q 'no C++ files found' "$work/err"; then
-    fail "no C++ files" "exit code $rc, expected 1 and 'no C++ files found'"
+    fail_check "no C++ files" "exit code $rc, expected 1 and 'no C++ files found'"
 else
     echo "ok (no C++ files): $(cat "$work/err")"
 fi
 
-[ "$failures" -eq 0 ]
+finish

@@ -6,9 +6,7 @@
 #   no_display_test.sh PATH/TO/varnhlot3
 set -u
 bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+. "$(dirname "$0")/scratch.sh"
 
 check() { # case name, then VAR=value settings on top of a display-less environment
     name=$1
@@ -33,9 +31,8 @@ check() { # case name, then VAR=value settings on top of a display-less environm
         esac
     done
     if [ -n "$problems" ]; then
-        echo "FAIL ($name)${problems}"
+        fail "($name)${problems}"
         sed 's/^/  stderr: /' "$work/err"
-        failures=$((failures + 1))
     else
         echo "ok ($name): $line"
     fi
@@ -45,4 +42,4 @@ check "neither variable set"
 check "both set but empty" DISPLAY= WAYLAND_DISPLAY=
 check "a desktop-session variable alone is not a display" XDG_SESSION_TYPE=x11
 
-[ "$failures" -eq 0 ]
+finish

@@ -53,7 +53,4 @@ for block in "$@"; do
     fi
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
+finish

@@ -121,7 +121,4 @@ while IFS= read -r line; do
     fi
 done <"$work/show"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
+finish

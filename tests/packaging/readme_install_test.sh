@@ -119,7 +119,4 @@ else
     echo "ok: $man_line"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
+finish

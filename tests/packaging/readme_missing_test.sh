@@ -25,7 +25,9 @@ for tool in xvfb-run xauth xdotool setsid; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (see scripts/packages.txt)"; exit 1; }
 done
 
-work=$(mktemp -d)
+. "$(dirname "$0")/scratch.sh"
+# The xvfb-run line's process group (its X server, its editor) goes too,
+# however the test ends.
 group=""
 cleanup() {
     [ -n "$group" ] && kill -- "-$group" 2>/dev/null
@@ -35,8 +37,6 @@ trap cleanup EXIT
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 make_shims "$work/shims"
 section=$(readme_section "$page" "When something is missing")
@@ -104,7 +104,4 @@ else
     group=""
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
+finish

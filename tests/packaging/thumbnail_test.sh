@@ -175,8 +175,5 @@ else
     echo "ok: the stage named in CP932 bytes has its thumbnail"
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
+finish
 echo "thumbnail checks passed"
