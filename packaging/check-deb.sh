@@ -113,17 +113,14 @@ if grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" && grep -q
 fi
 
 # Unpacked, the tree must hold together for a software centre: the metainfo
-# names a desktop file that is there and valid.
+# valid (validate-tree --strict validates it as validate --strict does, infos
+# included) and naming a desktop file that is there and valid.
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root
 "$root/usr/bin/varnhlot3" --version </dev/null >"$work/version" 2>&1 || true
 [ "$(cat "$work/version")" = "varnhlot3 $version" ] || fail "--version says '$(cat "$work/version")', the package $version"
 metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release is not $version"
-if ! appstreamcli validate --no-net --strict --explain "$metainfo" >"$work/metainfo.log" 2>&1; then
-    cat "$work/metainfo.log"
-    fail "appstreamcli validate on the packaged metainfo"
-fi
 grep -q '<lang>ja</lang>' "$metainfo" || fail "the metainfo does not say the program is in Japanese"
 if ! appstreamcli validate-tree --no-net --strict "$work/root" >"$work/tree.log" 2>&1; then
     cat "$work/tree.log"
@@ -160,10 +157,11 @@ done
 options() {
     tr -s ' \t,;()[]|' '\n' | sed 's/\.$//' | grep -xE -e '--?[a-z][a-z-]*' -e '--' | sort -u
 }
-same_options() { # program, the arguments that show its usage
+same_options() { # program, the arguments that show its usage (left in $work/PROGRAM.usage)
     program=$1
     shift
-    "$root/usr/bin/$program" "$@" </dev/null 2>&1 | options >"$work/$program.usage-options"
+    "$root/usr/bin/$program" "$@" </dev/null >"$work/$program.usage" 2>&1 || true
+    options <"$work/$program.usage" >"$work/$program.usage-options"
     awk '/^[A-Z]/ { inside = ($0 == "SYNOPSIS" || $0 == "OPTIONS") } inside' "$work/$program.txt" 2>/dev/null \
         | options >"$work/$program.man-options"
     if [ ! -s "$work/$program.usage-options" ] \
@@ -180,7 +178,7 @@ same_options varnhlot3-thumbnailer
 
 # Where to report bugs and the home page: each manual page's REPORTING BUGS
 # is what --help ends with.
-"$root/usr/bin/varnhlot3" --help </dev/null 2>&1 | tail -n 2 >"$work/help-end"
+tail -n 2 "$work/varnhlot3.usage" >"$work/help-end"
 for page in varnhlot3 varnhlot3-thumbnailer; do
     awk '/^[A-Z]/ { inside = ($0 == "REPORTING BUGS"); next } inside' "$work/$page.txt" 2>/dev/null \
         | sed 's/^ *//; /^$/d' >"$work/$page.bugs"
