@@ -405,8 +405,6 @@ protected:
     /// Runs the case's writer as the case's user.
     WriteRun write(Writer writer, User user, const TargetRow &row)
     {
-        const int side = row.renderSide;
-        const std::optional<rlim_t> sizeLimit = row.sizeLimit;
         const auto writeTask = [&]() -> std::string {
             if (writer == Writer::Render) {
                 int status = -1;
@@ -414,7 +412,7 @@ protected:
                     const auto bytes = [](const QString &name) { return encoded(name).toStdString(); };
                     status = runWithoutEditor(
                         parseCommandLine({"varnhlot3", "--render", bytes(m_scene.input),
-                                          bytes(m_scene.target), "--size", std::to_string(side)},
+                                          bytes(m_scene.target), "--size", std::to_string(row.renderSide)},
                                          bytes(m_scene.folder)));
                 });
                 return std::to_string(status) + '\n' + err;
@@ -433,15 +431,15 @@ protected:
             return row.standardOutputIsAPipe ? standardOutputIntoAPipe(writeTask) : writeTask();
         };
         const auto limitedTask = [&]() -> std::string {
-            if (sizeLimit) {
-                const rlimit limit{*sizeLimit, *sizeLimit};
+            if (row.sizeLimit) {
+                const rlimit limit{*row.sizeLimit, *row.sizeLimit};
                 if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
                     return "could not set the file-size limit";
             }
             return task();
         };
         std::string output;
-        if (user == User::Root && !sizeLimit) {
+        if (user == User::Root && !row.sizeLimit) {
             output = task();
         } else {
             // A write the size limit stops may end the process by SIGXFSZ.
