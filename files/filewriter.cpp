@@ -114,15 +114,6 @@ int followLinks(const std::string &path, Target *target)
         return errno;
     target->name = std::move(split.name);
 
-    struct stat followed {
-    };
-    if (::fstatat(target->folder.get(), target->name.c_str(), &followed, 0) == 0) {
-        if (!S_ISREG(followed.st_mode))
-            return -1;
-    } else if (errno != ENOENT) {
-        return errno;
-    }
-
     for (int links = 0;; ++links) {
         if (::fstatat(target->folder.get(), target->name.c_str(), &target->info, AT_SYMLINK_NOFOLLOW) != 0) {
             target->exists = false;
@@ -131,6 +122,18 @@ int followLinks(const std::string &path, Target *target)
         target->exists = true;
         if (!S_ISLNK(target->info.st_mode))
             return S_ISREG(target->info.st_mode) ? 0 : -1;
+        if (links == 0) {
+            // The system's own walk judges the chain's end first: a link of
+            // /proc names what it stands for by no text.
+            struct stat followed {
+            };
+            if (::fstatat(target->folder.get(), target->name.c_str(), &followed, 0) == 0) {
+                if (!S_ISREG(followed.st_mode))
+                    return -1;
+            } else if (errno != ENOENT) {
+                return errno;
+            }
+        }
         if (links == kMostLinks)
             return ELOOP;
         std::string link(PATH_MAX, '\0');
