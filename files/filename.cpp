@@ -29,11 +29,6 @@ std::string bytesOf(const QString &path)
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
-QString nameOf(const std::string &bytes)
-{
-    return decodeFileName(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-}
-
 } // namespace
 
 QByteArray encodeFileName(const QString &path)
@@ -91,11 +86,6 @@ bool hasRawBytes(const QString &path)
             return true;
     }
     return false;
-}
-
-QString resolvedPath(const QString &path, const QString &folder)
-{
-    return nameOf(files::resolvedPath(bytesOf(path), bytesOf(folder)));
 }
 
 QString displayFileName(const QString &path)

@@ -35,9 +35,6 @@ QString decodeFileName(const QByteArray &bytes);
 /// file classes and dialogs cannot reach.
 bool hasRawBytes(const QString &path);
 
-/// files::resolvedPath() of the names' bytes.
-QString resolvedPath(const QString &path, const QString &folder);
-
 /// files::displayName() of the name's bytes: `path` for people to read, in
 /// the path field, its tool tip and the error box.
 QString displayFileName(const QString &path);

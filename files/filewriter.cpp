@@ -114,15 +114,6 @@ int followLinks(const std::string &path, Target *target)
         return errno;
     target->name = std::move(split.name);
 
-    struct stat followed {
-    };
-    if (::fstatat(target->folder.get(), target->name.c_str(), &followed, 0) == 0) {
-        if (!S_ISREG(followed.st_mode))
-            return -1;
-    } else if (errno != ENOENT) {
-        return errno;
-    }
-
     for (int links = 0;; ++links) {
         if (::fstatat(target->folder.get(), target->name.c_str(), &target->info, AT_SYMLINK_NOFOLLOW) != 0) {
             target->exists = false;
@@ -131,6 +122,18 @@ int followLinks(const std::string &path, Target *target)
         target->exists = true;
         if (!S_ISLNK(target->info.st_mode))
             return S_ISREG(target->info.st_mode) ? 0 : -1;
+        if (links == 0) {
+            // The system's own walk judges the chain's end first: a link of
+            // /proc names what it stands for by no text.
+            struct stat followed {
+            };
+            if (::fstatat(target->folder.get(), target->name.c_str(), &followed, 0) == 0) {
+                if (!S_ISREG(followed.st_mode))
+                    return -1;
+            } else if (errno != ENOENT) {
+                return errno;
+            }
+        }
         if (links == kMostLinks)
             return ELOOP;
         std::string link(PATH_MAX, '\0');
@@ -265,43 +268,43 @@ private:
     int m_error = 0;
 };
 
+/// Fills `out` with what `call(buffer, size)` gives (an attribute list or
+/// value): its size asked first, and again when it grew meanwhile (ERANGE).
+/// Returns 0 or the errno of the call that failed.
+template <typename Call> int readWhole(Call call, std::string *out)
+{
+    for (;;) {
+        const ssize_t size = call(nullptr, 0);
+        if (size < 0)
+            return errno;
+        out->resize(static_cast<size_t>(size));
+        const ssize_t got = call(out->data(), out->size());
+        if (got >= 0) {
+            out->resize(static_cast<size_t>(got));
+            return 0;
+        }
+        if (errno != ERANGE)
+            return errno;
+    }
+}
+
 /// Copies the extended attributes of the file `from` (its ACLs, its
 /// security label, a user's own attributes) onto `to`. Returns 0, or the
 /// errno of the first that could not be read or set.
 int copyAttributes(const AttributeSource &from, int to)
 {
     std::string names;
-    for (;;) {
-        const ssize_t size = from.list(nullptr, 0);
-        if (size < 0)
-            // A file system without such attributes gives the file none.
-            return errno == ENOTSUP ? 0 : errno;
-        names.resize(static_cast<size_t>(size));
-        const ssize_t listed = from.list(names.data(), names.size());
-        if (listed >= 0) {
-            names.resize(static_cast<size_t>(listed));
-            break;
-        }
-        if (errno != ERANGE) // the list grew meanwhile
-            return errno;
-    }
+    const auto list = [&from](char *buffer, size_t size) { return from.list(buffer, size); };
+    if (const int error = readWhole(list, &names); error != 0)
+        // A file system without such attributes gives the file none.
+        return error == ENOTSUP ? 0 : error;
     for (size_t start = 0; start < names.size();) {
         const char *name = names.c_str() + start;
         start += std::strlen(name) + 1;
         std::string value;
-        for (;;) {
-            const ssize_t size = from.get(name, nullptr, 0);
-            if (size < 0)
-                return errno;
-            value.resize(static_cast<size_t>(size));
-            const ssize_t read = from.get(name, value.data(), value.size());
-            if (read >= 0) {
-                value.resize(static_cast<size_t>(read));
-                break;
-            }
-            if (errno != ERANGE)
-                return errno;
-        }
+        const auto get = [&from, name](char *buffer, size_t size) { return from.get(name, buffer, size); };
+        if (const int error = readWhole(get, &value); error != 0)
+            return error;
         if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0)
             return errno;
     }

@@ -16,12 +16,6 @@ QString textOf(const std::string &text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-[[noreturn]] void throwCannotOpen(const QString &path, const ReadFault &fault)
-{
-    throw StageError(textOf(cannotOpenMessage(files::encodeFileName(path).toStdString())), 0, 0,
-                     textOf(readReason(fault)));
-}
-
 std::string_view bytesOf(QByteArrayView bytes)
 {
     return {bytes.data(), static_cast<std::size_t>(bytes.size())};
@@ -58,9 +52,10 @@ void writeStage(const Grid &grid, const QString &path)
 
 Grid readStageGrid(const QString &path, QString *bestScore)
 {
-    const StageReading reading = readStageFile(files::encodeFileName(path).toStdString());
+    const std::string name = files::encodeFileName(path).toStdString();
+    const StageReading reading = readStageFile(name);
     if (reading.outcome == StageReading::Outcome::CannotOpen)
-        throwCannotOpen(path, reading.fault);
+        throw StageError(textOf(cannotOpenMessage(name)), 0, 0, textOf(readReason(reading.fault)));
     return stageGridOf(reading, bestScore);
 }
 

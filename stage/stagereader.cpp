@@ -146,12 +146,8 @@ StageReading readStageBytes(std::string_view bytes)
 StageReading readStageFile(const std::string &path)
 {
     ReadFault fault;
-    const int fd = openStageFile(path, &fault);
-    if (fd < 0)
-        return cannotOpen(fault);
-    StageReading reading = readStageFrom(fd);
-    ::close(fd);
-    return reading;
+    const std::optional<std::string> bytes = loadStageBytes(path, &fault);
+    return bytes ? readStageBytes(*bytes) : cannotOpen(fault);
 }
 
 StageReading readStageFrom(int fd)

@@ -30,12 +30,6 @@ namespace {
 
 constexpr int kRounds = 20;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return (values[values.size() / 2 - 1] + values[values.size() / 2]) / 2;
-}
-
 /// The time on the clock for one run of `command` in milliseconds, its
 /// output thrown away; stops the run if it cannot be started.
 double timedRun(const std::vector<std::string> &command)

@@ -13,7 +13,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,12 +22,6 @@
 namespace {
 
 constexpr int kRounds = 20;
-
-double medianMs(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
-}
 
 /// The time on the clock for one run of `command`, in milliseconds; stops
 /// the run if the program fails.
@@ -82,8 +75,8 @@ int main(int argc, char *argv[])
         ourTimes.push_back(timedRun(ours));
         theirTimes.push_back(timedRun(theirs));
     }
-    const double ourMedian = medianMs(ourTimes);
-    const double theirMedian = medianMs(theirTimes);
+    const double ourMedian = median(ourTimes);
+    const double theirMedian = median(theirTimes);
     const long ourBytes = fileBytes(stageThumb);
     const long theirBytes = fileBytes(pngThumb);
     std::printf("%d alternating runs each, 128-pixel thumbnails\n", kRounds);
