@@ -22,6 +22,7 @@
 #include <climits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -110,13 +111,14 @@ TEST_P(PalettePick, SelectsTheChipAndTheLabelAndPaletteFollow)
     EXPECT_EQ(window->document().grid(), before) << "picking a chip changed the stage";
 }
 
-INSTANTIATE_TEST_SUITE_P(Chips, PalettePick,
-                         ::testing::Values(ChipRow{0, u"GO!チップ"_s}, ChipRow{1, u"ストーブ(消灯)"_s},
-                                           ChipRow{2, u"ストーブ(点灯)"_s}, ChipRow{3, u"氷チップ"_s},
-                                           ChipRow{4, u"雪だるま"_s}, ChipRow{5, u"灯油"_s},
-                                           ChipRow{6, u"バネ"_s}, ChipRow{7, u"湯たんぽ"_s},
-                                           ChipRow{8, u"落下点"_s}, ChipRow{9, u"コンクリート柱"_s}),
-                         [](const auto &info) { return "chip" + std::to_string(info.param.code); });
+INSTANTIATE_TEST_SUITE_P(
+    Chips, PalettePick, ::testing::ValuesIn([] {
+        std::vector<ChipRow> rows;
+        for (int code = 0; code < 10; ++code)
+            rows.push_back({code, stagetest::kChipNames[static_cast<std::size_t>(code)]});
+        return rows;
+    }()),
+    [](const auto &info) { return "chip" + std::to_string(info.param.code); });
 
 class SelectionOutsideTheChipCodes : public EditorFixture, public ::testing::WithParamInterface<int>
 {
