@@ -225,11 +225,16 @@ def read_file(path):
         return None
 
 
+def picture_rgb(path):
+    """The pixels of the picture file at `path` as RGB bytes, row by row."""
+    return subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True,
+                          timeout=30).stdout
+
+
 def sheet_patterns(tile_sheet):
     """The ten patterns of the tile sheet as RGB bytes: what a cell holding
     each chip must show."""
-    sheet = subprocess.run(["convert", tile_sheet, "-depth", "8", "rgb:-"],
-                           check=True, capture_output=True, timeout=30).stdout
+    sheet = picture_rgb(tile_sheet)
     width = len(sheet) // (3 * CELL)
     patterns = []
     for code in range(10):

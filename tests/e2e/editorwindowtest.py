@@ -64,14 +64,6 @@ def started_with(make_arguments, activate=True):
     return mark
 
 
-
-def double_click_at(x, y):
-    """Two presses at (x, y) on the screen 90 ms apart, well within any
-    double-click time, as a person double-clicks."""
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "90", "1"],
-                   check=True, timeout=20)
-
-
 def files_under(directory):
     return sorted(os.path.relpath(os.path.join(d, f), directory)
                   for d, _, names in os.walk(directory) for f in names)
@@ -193,12 +185,12 @@ class EditorWindowTest(unittest.TestCase):
         left, top, _, _ = self.x.client_geometry(self.editor.window)
         column, row = (x - left) // CELL, (y - top - self.editor.menu_height) // CELL
         self.assertTrue(0 <= column < SIZE and 0 <= row < SIZE, f"the {role} {name!r} is not over the map")
-        double_click_at(x, y)
+        self.x.double_click(x, y)
         return column, row
 
     def double_click_on_cell(self, column, row):
         left, top, _, _ = self.x.client_geometry(self.editor.window)
-        double_click_at(left + column * CELL + CELL // 2, top + self.editor.menu_height + row * CELL + CELL // 2)
+        self.x.double_click(left + column * CELL + CELL // 2, top + self.editor.menu_height + row * CELL + CELL // 2)
 
     def check_default_stage_shown(self, what):
         for row in range(SIZE):
