@@ -9,6 +9,7 @@ import sys
 import tempfile
 import unittest
 
+from atspitree import AtspiTree
 from xdisplay import XDisplay, wait_until
 
 TITLE = "The ペルモアVarnholt ver.3.0"
@@ -214,6 +215,21 @@ class EditorWindow:
     def accessible_nodes(self):
         app = self.wait(lambda: self._atspi.application(self.process.pid), "the program's accessibility tree")
         return self._atspi.nodes(app)
+
+    def main_window_nodes(self):
+        """The main window's nodes in the accessibility tree; none while it
+        is not there."""
+        nodes = self.accessible_nodes()
+        frame = next((i for i, n in enumerate(nodes) if n.role == "frame" and n.name == TITLE), None)
+        return AtspiTree.subtree(nodes, frame) if frame is not None else []
+
+    def selected_chip_label(self):
+        """The texts of the labels in the selected chip's box."""
+        nodes = self.main_window_nodes()
+        box = next((i for i, n in enumerate(nodes) if n.role == "panel" and n.name == "選択中のチップ"), None)
+        if box is None:
+            return []
+        return [n.name for n in AtspiTree.subtree(nodes, box)[1:] if n.role == "label"]
 
 
 def read_file(path):
