@@ -9,6 +9,7 @@ import sys
 import tempfile
 import unittest
 
+from atspitree import AtspiTree
 from xdisplay import XDisplay, wait_until
 
 TITLE = "The ペルモアVarnholt ver.3.0"
@@ -215,6 +216,21 @@ class EditorWindow:
         app = self.wait(lambda: self._atspi.application(self.process.pid), "the program's accessibility tree")
         return self._atspi.nodes(app)
 
+    def main_window_nodes(self):
+        """The main window's nodes in the accessibility tree; none while it
+        is not there."""
+        nodes = self.accessible_nodes()
+        frame = next((i for i, n in enumerate(nodes) if n.role == "frame" and n.name == TITLE), None)
+        return AtspiTree.subtree(nodes, frame) if frame is not None else []
+
+    def selected_chip_label(self):
+        """The texts of the labels in the selected chip's box."""
+        nodes = self.main_window_nodes()
+        box = next((i for i, n in enumerate(nodes) if n.role == "panel" and n.name == "選択中のチップ"), None)
+        if box is None:
+            return []
+        return [n.name for n in AtspiTree.subtree(nodes, box)[1:] if n.role == "label"]
+
 
 def read_file(path):
     """The bytes of the file at `path`, or None when there is none."""
@@ -225,11 +241,16 @@ def read_file(path):
         return None
 
 
+def picture_rgb(path):
+    """The pixels of the picture file at `path` as RGB bytes, row by row."""
+    return subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True,
+                          timeout=30).stdout
+
+
 def sheet_patterns(tile_sheet):
     """The ten patterns of the tile sheet as RGB bytes: what a cell holding
     each chip must show."""
-    sheet = subprocess.run(["convert", tile_sheet, "-depth", "8", "rgb:-"],
-                           check=True, capture_output=True, timeout=30).stdout
+    sheet = picture_rgb(tile_sheet)
     width = len(sheet) // (3 * CELL)
     patterns = []
     for code in range(10):

@@ -16,7 +16,7 @@ import time
 import unittest
 
 from atspitree import AtspiParts, AtspiTree, screen_extents
-from editorwindow import CELL, TITLE, EditorWindow, read_file, run_tests, sheet_patterns
+from editorwindow import CELL, EditorWindow, read_file, run_tests, sheet_patterns
 from xdisplay import XDisplay, wait_until, wait_until_or_none
 
 EXIT_TIMEOUT = 20
@@ -62,14 +62,6 @@ def started_with(make_arguments, activate=True):
         test.activate = activate
         return test
     return mark
-
-
-
-def double_click_at(x, y):
-    """Two presses at (x, y) on the screen 90 ms apart, well within any
-    double-click time, as a person double-clicks."""
-    subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "90", "1"],
-                   check=True, timeout=20)
 
 
 def files_under(directory):
@@ -159,18 +151,6 @@ class EditorWindowTest(unittest.TestCase):
         except AssertionError as error:
             raise AssertionError(f"{error}; it shows {self.shown_code(column, row)}") from None
 
-    def main_window_nodes(self):
-        nodes = self.editor.accessible_nodes()
-        frame = next((i for i, n in enumerate(nodes) if n.role == "frame" and n.name == TITLE), None)
-        return AtspiTree.subtree(nodes, frame) if frame is not None else []
-
-    def selected_chip_label(self):
-        nodes = self.main_window_nodes()
-        box = next((i for i, n in enumerate(nodes) if n.role == "panel" and n.name == "選択中のチップ"), None)
-        if box is None:
-            return []
-        return [n.name for n in AtspiTree.subtree(nodes, box)[1:] if n.role == "label"]
-
     def error_box(self):
         """(caption, texts) of the message box on the screen, or None."""
         nodes = self.editor.accessible_nodes()
@@ -180,7 +160,7 @@ class EditorWindowTest(unittest.TestCase):
         return None
 
     def path_field(self):
-        return [n.text for n in self.main_window_nodes() if n.role == "text"]
+        return [n.text for n in self.editor.main_window_nodes() if n.role == "text"]
 
     def double_click_on(self, role, name):
         """Double-clicks, as a person does, in the middle of the object with
@@ -193,12 +173,12 @@ class EditorWindowTest(unittest.TestCase):
         left, top, _, _ = self.x.client_geometry(self.editor.window)
         column, row = (x - left) // CELL, (y - top - self.editor.menu_height) // CELL
         self.assertTrue(0 <= column < SIZE and 0 <= row < SIZE, f"the {role} {name!r} is not over the map")
-        double_click_at(x, y)
+        self.x.double_click(x, y)
         return column, row
 
     def double_click_on_cell(self, column, row):
         left, top, _, _ = self.x.client_geometry(self.editor.window)
-        double_click_at(left + column * CELL + CELL // 2, top + self.editor.menu_height + row * CELL + CELL // 2)
+        self.x.double_click(left + column * CELL + CELL // 2, top + self.editor.menu_height + row * CELL + CELL // 2)
 
     def check_default_stage_shown(self, what):
         for row in range(SIZE):
@@ -211,7 +191,7 @@ class EditorWindowTest(unittest.TestCase):
     def test_placed_chip_is_drawn_and_saved_by_save_as(self):
         self.wait_shows(5, 7, ICE)
         self.editor.pick_chip(KEROSENE)
-        self.editor.wait(lambda: self.selected_chip_label() == ["灯油"], "the label to read 灯油")
+        self.editor.wait(lambda: self.editor.selected_chip_label() == ["灯油"], "the label to read 灯油")
         self.editor.click_cell(5, 7)
         self.wait_shows(5, 7, KEROSENE)
         for column, row in ((4, 7), (6, 7), (5, 6), (5, 8)):
@@ -271,7 +251,7 @@ class EditorWindowTest(unittest.TestCase):
                 ring = column in (0, SIZE - 1) or row in (0, SIZE - 1)
                 self.assertEqual(self.shown_code(column, row), SNOWMAN if ring else ICE,
                                  f"cell ({column}, {row})")
-        self.editor.wait(lambda: self.selected_chip_label() == ["GO!チップ"], "the label to read GO!チップ")
+        self.editor.wait(lambda: self.editor.selected_chip_label() == ["GO!チップ"], "the label to read GO!チップ")
         self.assertEqual(self.x.active_window(), self.other_window)
         self.assertEqual(self.x.active_windows_seen(), {self.other_window},
                          "another window became active: the test proves nothing")
@@ -292,7 +272,7 @@ class EditorWindowTest(unittest.TestCase):
         self.assertEqual(self.shown_code(0, 1), SNOWMAN)
         # Named relative to the folder it was started in, shown absolute.
         self.editor.wait(lambda: self.path_field() == [os.path.join(self.data, "named.st2")], "the path field")
-        self.editor.wait(lambda: self.selected_chip_label() == ["GO!チップ"], "the label to read GO!チップ")
+        self.editor.wait(lambda: self.editor.selected_chip_label() == ["GO!チップ"], "the label to read GO!チップ")
 
     @started_with(lambda test: ["-style", "fusion", test._write_stage("ice3.st2", stage_file({(5, 7): KEROSENE}))])
     def test_stage_named_after_a_qt_option_is_shown_and_save_as_starts_beside_it(self):

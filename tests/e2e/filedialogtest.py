@@ -16,7 +16,7 @@ import unittest
 import dbus
 
 from atspitree import AtspiTree
-from editorwindow import TITLE, require_session, run_tests, scratch_folders, start_editor
+from editorwindow import require_session, run_tests, scratch_folders, start_editor
 from editorwindowtest import files_under, stage_file
 from processload import Load
 
@@ -107,19 +107,8 @@ class FileDialogTest(unittest.TestCase):
         self.atspi = AtspiTree()
         self.editor = start_editor(self, self.atspi, work, cwd, self.home)
 
-    def selected_chip_label(self):
-        nodes = self.editor.accessible_nodes()
-        frame = next((i for i, n in enumerate(nodes) if n.role == "frame" and n.name == TITLE), None)
-        if frame is None:
-            return None
-        nodes = AtspiTree.subtree(nodes, frame)
-        box = next((i for i, n in enumerate(nodes) if n.role == "panel" and n.name == "選択中のチップ"), None)
-        if box is None:
-            return None
-        return next((n.name for n in AtspiTree.subtree(nodes, box)[1:] if n.role == "label"), None)
-
     def wait_label(self, code, what):
-        self.editor.wait(lambda: self.selected_chip_label() == LABELS[code], what)
+        self.editor.wait(lambda: self.editor.selected_chip_label()[:1] == [LABELS[code]], what)
 
     def open_dialog(self, access_key, title):
         self.editor.file_command(access_key)

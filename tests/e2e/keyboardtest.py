@@ -35,7 +35,7 @@ class KeyboardTest(unittest.TestCase):
         self.app = self.editor.wait(lambda: self.atspi.application(self.editor.process.pid),
                                     "the program's accessibility tree")
         # The pointer is put out of the way once; from here on only keys.
-        subprocess.run(["xdotool", "mousemove", "1200", "1000"], check=True, timeout=20)
+        self.x.move_pointer(1200, 1000)
         self.pointer = self._pointer()
 
     def tearDown(self):

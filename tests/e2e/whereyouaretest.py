@@ -15,8 +15,8 @@ import subprocess
 import unittest
 
 from atspitree import AtspiTree, tool_tips
-from editorwindow import (CELL, MAP_PIXELS, PALETTE_ORIGIN, require_session, run_tests, scratch_folders,
-                          sheet_patterns, start_editor)
+from editorwindow import (CELL, MAP_PIXELS, PALETTE_ORIGIN, picture_rgb, require_session, run_tests,
+                          scratch_folders, sheet_patterns, start_editor)
 from editorwindowtest import stage_file
 
 KEROSENE = 5
@@ -57,8 +57,7 @@ class WhereYouAreTest(unittest.TestCase):
         with open(path, "wb") as f:
             f.write(stage)
         subprocess.run([self.binary, "--render", path, picture], check=True, timeout=30)
-        return subprocess.run(["convert", picture, "-depth", "8", "rgb:-"], check=True, capture_output=True,
-                              timeout=30).stdout
+        return picture_rgb(picture)
 
     # The palette: picture k at (24 + 32 (k % 5), 24 + 40 (k // 5)) in its box.
 

@@ -224,6 +224,11 @@ class XDisplay:
         """Moves the pointer to (x, y) of the screen."""
         self._xdotool("mousemove", x, y)
 
+    def double_click(self, x, y):
+        """Two presses at (x, y) of the screen 90 ms apart, well within any
+        double-click time, as a person double-clicks."""
+        self._xdotool("mousemove", x, y, "click", "--repeat", "2", "--delay", "90", "1")
+
     def activate(self, window_id):
         self._xdotool("windowactivate", "--sync", window_id)
 

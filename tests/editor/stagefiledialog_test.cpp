@@ -40,6 +40,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+/// The bytes of a stage file that holds the default stage.
+QByteArray defaultStageBytes()
+{
+    return stagetest::mapDigits(stagetest::gridFromRows(stagetest::kDefaultRows)) + "0\r\n";
+}
+
 struct DialogRow {
     std::string name;
     QFileDialog::AcceptMode mode;
@@ -288,8 +294,7 @@ TEST(StageFileDialogInTheWindow, StartInTheFolderOfTheStageOpenedOrSavedLast)
     const QString broken = dir.filePath(u"broken"_s);
     for (const QString &folder : {stages, copies, broken})
         ASSERT_TRUE(QDir().mkdir(folder));
-    const QByteArray stageBytes
-        = stagetest::mapDigits(stagetest::gridFromRows(stagetest::kDefaultRows)) + "0\r\n";
+    const QByteArray stageBytes = defaultStageBytes();
     ASSERT_TRUE(stagetest::writeBytes(stages + u"/ice3.st2"_s, stageBytes));
     ASSERT_TRUE(stagetest::writeBytes(broken + u"/cut.st2"_s, "123"));
 
@@ -413,8 +418,7 @@ TEST_P(FocusAfterTheDialog, ComesBackWhereItWas)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const bool opening = std::string_view(row.command) == "openStageAction";
-    const QByteArray stageBytes
-        = stagetest::mapDigits(stagetest::gridFromRows(stagetest::kDefaultRows)) + "0\r\n";
+    const QByteArray stageBytes = defaultStageBytes();
     // Save As writes over it: the list has a name to show.
     const QByteArray planted = opening ? stageBytes : QByteArray("old");
     const QString stage = dir.filePath(u"ice3.st2"_s);
@@ -500,8 +504,7 @@ TEST_P(SavedName, EndsInTheStageSuffixAndOpenListsIt)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString saved = QString::fromUtf8(row.saved);
-    const QByteArray stageBytes
-        = stagetest::mapDigits(stagetest::gridFromRows(stagetest::kDefaultRows)) + "0\r\n";
+    const QByteArray stageBytes = defaultStageBytes();
 
     MainWindow window;
     // Save with no file opened asks for a name just as Save As does.
