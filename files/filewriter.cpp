@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "files/filewriter.h"
 
+#include "files/descriptor.h"
+
 #include <fcntl.h>
 #ifdef __linux__
 #include <linux/fs.h>
@@ -33,33 +35,6 @@ std::function<void(const std::string &)> &beforeRenameHook()
     static std::function<void(const std::string &)> hook;
     return hook;
 }
-
-/// A descriptor closed when it goes out of scope.
-class Descriptor
-{
-public:
-    Descriptor() = default;
-    explicit Descriptor(int fd) noexcept : m_fd(fd) { }
-    Descriptor(Descriptor &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) { }
-    Descriptor &operator=(Descriptor &&other) noexcept
-    {
-        std::swap(m_fd, other.m_fd);
-        return *this;
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-
-    int get() const noexcept { return m_fd; }
-    bool valid() const noexcept { return m_fd >= 0; }
-
-private:
-    int m_fd = -1;
-};
 
 /// A name split at its last slash: the folder it is in, as the system
 /// finds it from `base` ("" for `base` itself), and the name there. A name
