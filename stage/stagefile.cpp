@@ -3,6 +3,7 @@
 
 #include "files/filename.h"
 #include "files/filewriter.h"
+#include "files/qtbytes.h"
 #include "stage/stageerror.h"
 
 #include <string>
@@ -14,11 +15,6 @@ namespace {
 QString textOf(const std::string &text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string_view bytesOf(QByteArrayView bytes)
-{
-    return {bytes.data(), static_cast<std::size_t>(bytes.size())};
 }
 
 } // namespace
@@ -45,7 +41,7 @@ void writeStage(const Grid &grid, const QString &path)
     // The whole line is built before the file is touched.
     const QByteArray line = stageLine(grid);
     const std::string name = files::encodeFileName(path).toStdString();
-    const files::WriteResult result = files::writeFile(name, bytesOf(line));
+    const files::WriteResult result = files::writeFile(name, files::bytesOf(line));
     if (!result.written())
         throw StageError(textOf(cannotCreateMessage(name)), 0, 0, textOf(writeReason(result)));
 }

@@ -520,7 +520,8 @@ INSTANTIATE_TEST_SUITE_P(Files, StageReadSpecial,
 /// The text the reader loads from `path`: its head, lines normalised.
 QByteArray loadedText(const QString &path)
 {
-    const std::optional<std::string> head = stage::loadStageBytes(QFile::encodeName(path).toStdString());
+    const std::optional<std::string> head = stage::readBytes(
+        stage::openStageFile(QFile::encodeName(path).toStdString()).get(), stage::kLoadLimit);
     EXPECT_TRUE(head.has_value()) << path.toStdString();
     return head ? stagetest::normaliseLines(QByteArray::fromStdString(*head)) : QByteArray();
 }
