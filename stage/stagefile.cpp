@@ -10,6 +10,8 @@
 
 namespace stage {
 
+using files::bytesOf;
+
 namespace {
 
 QString textOf(const std::string &text)
@@ -41,7 +43,7 @@ void writeStage(const Grid &grid, const QString &path)
     // The whole line is built before the file is touched.
     const QByteArray line = stageLine(grid);
     const std::string name = files::encodeFileName(path).toStdString();
-    const files::WriteResult result = files::writeFile(name, files::bytesOf(line));
+    const files::WriteResult result = files::writeFile(name, bytesOf(line));
     if (!result.written())
         throw StageError(textOf(cannotCreateMessage(name)), 0, 0, textOf(writeReason(result)));
 }
