@@ -23,12 +23,6 @@ bool isStandInAt(const QString &path, qsizetype i)
     return isStandIn(path.at(i)) && !(i > 0 && path.at(i - 1).isHighSurrogate());
 }
 
-std::string bytesOf(const QString &path)
-{
-    const QByteArray bytes = encodeFileName(path);
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
 } // namespace
 
 QByteArray encodeFileName(const QString &path)
@@ -92,7 +86,7 @@ QString displayFileName(const QString &path)
 {
     if (!hasRawBytes(path))
         return path;
-    return QString::fromStdString(displayName(bytesOf(path)));
+    return QString::fromStdString(displayName(encodeFileName(path).toStdString()));
 }
 
 } // namespace files

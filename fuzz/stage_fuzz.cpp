@@ -3,19 +3,22 @@
 // hold for every input:
 // - the loaded text is well formed (no NUL, every line ended by CR LF) and
 //   loading it again changes nothing;
-// - the parser agrees, in its message and in the line and column it gives,
-//   with a plain reading of the rules that splits and decodes the text on
-//   its own: characters cut by the CP932 byte ranges, each decoded by Qt's
-//   own CP932 decoder (ICU's, where the program's is iconv's); and the
-//   reading core gives what follows character 484 up to the line end;
+// - the parser agrees, in its message, the line and column it gives and
+//   the best score, with a plain reading of the rules that splits and
+//   decodes the text on its own: characters cut by the CP932 byte ranges,
+//   each decoded by Qt's own CP932 decoder (ICU's, where the program's is
+//   iconv's); and the reading core gives what follows character 484 up to
+//   the line end, of which the best score is made;
 // - a failed parse leaves the grid as it was; a successful one survives a
 //   write and a read;
 // - reading only the first kLoadLimit bytes, as the loader does, gives the
 //   outcome that reading the whole file would.
 // Any violation stops the run with abort().
-#include "stage/stageerror.h"
+#include "files/qtbytes.h"
 #include "stage/stagefile.h"
+#include "stage/stagemessages.h"
 #include "stage/stagereader.h"
+#include "tests/stage/loadoutcome.h"
 #include "tests/stage/stagetext.h"
 
 #include <QStringDecoder>
@@ -27,16 +30,6 @@
 namespace {
 
 using stage::Grid;
-
-struct Outcome {
-    bool ok = false;
-    QString message;
-    int line = 0;
-    int column = 0;
-    Grid grid{};
-
-    friend bool operator==(const Outcome &, const Outcome &) = default;
-};
 
 void require(bool holds)
 {
@@ -53,19 +46,9 @@ Grid startGrid()
     return grid;
 }
 
-Outcome parse(QByteArrayView text)
+LoadOutcome parse(QByteArrayView text)
 {
-    Outcome outcome;
-    outcome.grid = startGrid();
-    try {
-        stagetest::parseStageText(text, outcome.grid);
-        outcome.ok = true;
-    } catch (const stage::StageError &error) {
-        outcome.message = error.message();
-        outcome.line = error.line();
-        outcome.column = error.column();
-    }
-    return outcome;
+    return LoadOutcome::ofText(text, startGrid());
 }
 
 /// The bytes of the character that starts at `at`, as CP932 is laid out:
@@ -128,10 +111,10 @@ QString shown(const QString &character)
 
 /// The rules read plainly: characters 1-484 split and decoded one by one.
 /// `afterCells` is what follows character 484 up to the line end, for a
-/// text that reads.
-Outcome parseByTheRules(QByteArrayView text, QByteArray *afterCells)
+/// text that reads, and the best score those bytes make.
+LoadOutcome parseByTheRules(QByteArrayView text, QByteArray *afterCells)
 {
-    Outcome outcome;
+    LoadOutcome outcome;
     outcome.grid = startGrid();
     Grid cells = outcome.grid;
     qsizetype at = 0;
@@ -153,6 +136,7 @@ Outcome parseByTheRules(QByteArrayView text, QByteArray *afterCells)
     while (end < text.size() && text[end] != '\r' && text[end] != '\n')
         ++end;
     *afterCells = text.sliced(at, end - at).toByteArray();
+    outcome.bestScore = QString::fromStdString(stage::bestScoreText(files::bytesOf(*afterCells)));
     return outcome;
 }
 
@@ -187,10 +171,10 @@ void checkText(QByteArrayView input, const QByteArray &text)
 
 void checkParse(const QByteArray &text)
 {
-    const Outcome outcome = parse(text);
+    const LoadOutcome outcome = parse(text);
     QByteArray afterCells;
     require(outcome == parseByTheRules(text, &afterCells));
-    const stage::StageReading reading = stage::readStageText(std::string_view(text.data(), text.size()));
+    const stage::StageReading reading = stage::readStageText(files::bytesOf(text));
     require(reading.read() == outcome.ok);
     if (outcome.ok)
         require(QByteArrayView(reading.afterCells.data(), reading.afterCells.size()) == afterCells);
@@ -200,7 +184,10 @@ void checkParse(const QByteArray &text)
     }
     const QByteArray line = stage::stageLine(outcome.grid);
     require(line.size() == stage::kCellCount + 3);
-    require(parse(stagetest::normaliseLines(line)) == outcome);
+    // The editor writes no best score but "0".
+    LoadOutcome written = outcome;
+    written.bestScore = QStringLiteral("0");
+    require(parse(stagetest::normaliseLines(line)) == written);
 }
 
 /// The loader reads kLoadLimit bytes at the most.

@@ -3,22 +3,20 @@
 
 #include "files/filename.h"
 #include "files/filewriter.h"
+#include "files/qtbytes.h"
 #include "stage/stageerror.h"
 
 #include <string>
 
 namespace stage {
 
+using files::bytesOf;
+
 namespace {
 
 QString textOf(const std::string &text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string_view bytesOf(QByteArrayView bytes)
-{
-    return {bytes.data(), static_cast<std::size_t>(bytes.size())};
 }
 
 } // namespace

@@ -8,10 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace stage {
 
-std::string normaliseLineEnds(std::string_view bytes)
+std::string loadedText(std::string_view bytes)
 {
     std::string text;
     text.reserve(bytes.size() + 2);
@@ -77,35 +78,34 @@ void setFault(ReadFault *fault, ReadFault::Cause cause, int error = 0)
 
 } // namespace
 
-int openStageFile(const std::string &path, ReadFault *fault)
+files::Descriptor openStageFile(const std::string &path, ReadFault *fault)
 {
     // Non-blocking, because opening a named pipe for reading otherwise waits
     // until something opens it for writing, which may be never. What was
     // opened is then judged by its descriptor: a look at the path first
     // could see another file than the one opened.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+    files::Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid()) {
         setFault(fault, ReadFault::Cause::System, errno);
-        return -1;
+        return file;
     }
     // Pipes, sockets, devices and folders are no stage: reading them may
     // block, never end or fail.
     struct stat info {
     };
     int flags = 0;
-    if (::fstat(fd, &info) != 0 || (flags = ::fcntl(fd, F_GETFL)) < 0) {
+    if (::fstat(file.get(), &info) != 0 || (flags = ::fcntl(file.get(), F_GETFL)) < 0) {
         setFault(fault, ReadFault::Cause::System, errno);
     } else if (S_ISDIR(info.st_mode)) {
         setFault(fault, ReadFault::Cause::Folder);
     } else if (!S_ISREG(info.st_mode)) {
         setFault(fault, ReadFault::Cause::NotARegularFile);
-    } else if (::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    } else if (::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         setFault(fault, ReadFault::Cause::System, errno);
     } else {
-        return fd;
+        return file;
     }
-    ::close(fd);
-    return -1;
+    return {};
 }
 
 std::optional<std::string> readBytes(int fd, std::size_t limit, ReadFault *fault)
@@ -128,33 +128,23 @@ std::optional<std::string> readBytes(int fd, std::size_t limit, ReadFault *fault
     return bytes;
 }
 
-std::optional<std::string> loadStageBytes(const std::string &path, ReadFault *fault)
+StageReading readStageFrom(int fd, std::string *head)
 {
-    const int fd = openStageFile(path, fault);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<std::string> head = readBytes(fd, kLoadLimit, fault);
-    ::close(fd);
-    return head;
-}
-
-StageReading readStageBytes(std::string_view bytes)
-{
-    return readStageText(normaliseLineEnds(bytes.substr(0, kLoadLimit)));
+    ReadFault fault;
+    std::optional<std::string> bytes = readBytes(fd, kLoadLimit, &fault);
+    if (!bytes)
+        return cannotOpen(fault);
+    StageReading reading = readStageText(loadedText(*bytes));
+    if (head)
+        *head = std::move(*bytes);
+    return reading;
 }
 
 StageReading readStageFile(const std::string &path)
 {
     ReadFault fault;
-    const std::optional<std::string> bytes = loadStageBytes(path, &fault);
-    return bytes ? readStageBytes(*bytes) : cannotOpen(fault);
-}
-
-StageReading readStageFrom(int fd)
-{
-    ReadFault fault;
-    const std::optional<std::string> bytes = readBytes(fd, kLoadLimit, &fault);
-    return bytes ? readStageBytes(*bytes) : cannotOpen(fault);
+    const files::Descriptor file = openStageFile(path, &fault);
+    return file.valid() ? readStageFrom(file.get()) : cannotOpen(fault);
 }
 
 } // namespace stage

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "files/descriptor.h"
 #include "stage/stagegrid.h"
 
 #include <optional>
@@ -9,9 +10,12 @@
 
 // The reading core of the stage file (.st2), in standard C++ and the
 // system's calls, so that a program may read stages without Qt: the one
-// reader under the editor's Open, --check, --render and the thumbnailer.
-// It says where a file goes wrong and with which bytes; the messages people
-// read are made from that above it (stage/stagefile.h). See
+// reader under the editor's Open, --check, --render, --text and the
+// thumbnailer. A file's head (readBytes()) becomes a loaded text
+// (loadedText()) and that a reading (readStageText()); readStageFrom() and
+// readStageFile() take all three steps. A reading says where a file goes
+// wrong and with which bytes; the messages people read are made from that
+// above it (stage/stagefile.h, stage/stagemessages.h). See
 // docs/stage-format.md.
 
 namespace stage {
@@ -38,7 +42,8 @@ struct ReadFault {
     int error = 0;
 };
 
-/// What reading a stage's text came to.
+/// What reading a stage came to, from a file, a descriptor or a loaded
+/// text alike.
 struct StageReading {
     enum class Outcome {
         /// All 484 characters are digits: `grid` holds the stage.
@@ -68,46 +73,41 @@ struct StageReading {
     bool read() const noexcept { return outcome == Outcome::Read; }
 };
 
-/// The line-end normalisation of the loader: the bytes' lines, split at
+/// The text the loader makes of a file's bytes: their lines, split at
 /// CR LF, lone CR or lone LF, each ended with CR LF; a NUL byte ends the
 /// text.
-std::string normaliseLineEnds(std::string_view bytes);
+std::string loadedText(std::string_view bytes);
 
-/// Reads a loaded text: character k (from 1) is the cell ((k-1) mod 22,
-/// (k-1) div 22) and must be an ASCII digit. Anything after character 484
-/// but afterCells is ignored. Never CannotOpen.
+/// The reading of a loaded text (loadedText()): character k (from 1) is the
+/// cell ((k-1) mod 22, (k-1) div 22) and must be an ASCII digit. Anything
+/// after character 484 but afterCells is ignored. Never CannotOpen.
 StageReading readStageText(std::string_view text);
 
-/// Opens the file at `path` (the system's bytes of its name) for reading,
+/// The file at `path` (the system's bytes of its name), opened for reading
 /// at once and only where it is a regular file after following symbolic
 /// links: a folder, a named pipe, a socket or a device is refused, never
-/// waited on. Returns its descriptor (blocking again, close-on-exec), or -1
-/// and why in `fault` when one is given.
-int openStageFile(const std::string &path, ReadFault *fault = nullptr);
+/// waited on. Blocking again and close-on-exec; not valid, and why in
+/// `fault` when one is given, where it cannot be opened or is refused.
+files::Descriptor openStageFile(const std::string &path, ReadFault *fault = nullptr);
 
-/// Reads `fd` from where it stands until `limit` bytes or its end, going on
-/// after interruptions and short reads, blocking where the stream blocks
-/// (standard input). Nothing, and why in `fault` when one is given, when a
-/// read fails.
+/// The bytes of `fd` from where it stands until `limit` bytes or its end,
+/// going on after interruptions and short reads, blocking where the stream
+/// blocks (standard input). Nothing, and why in `fault` when one is given,
+/// when a read fails.
 std::optional<std::string> readBytes(int fd, std::size_t limit, ReadFault *fault = nullptr);
 
-/// The first kLoadLimit bytes of the file at `path` (the system's bytes of
-/// its name), or nothing when it cannot be opened or read (missing, no
-/// access) or is no regular file after following symbolic links (a folder,
-/// a named pipe, a socket, a device), which is refused at once, never
-/// waited on; why in `fault` when one is given.
-std::optional<std::string> loadStageBytes(const std::string &path, ReadFault *fault = nullptr);
+/// The reading of a stage from `fd` where it stands (standard input, or a
+/// file openStageFile() opened): its first kLoadLimit bytes (readBytes()),
+/// their loadedText() and readStageText(); CannotOpen, with why, when a read
+/// fails. The bytes it read into `head` when one is given, for a caller
+/// that goes on reading the rest (--text of a file that is no stage).
+StageReading readStageFrom(int fd, std::string *head = nullptr);
 
-/// Reads a stage from the loaded bytes of its file (at most kLoadLimit are
-/// looked at): normaliseLineEnds(), then readStageText().
-StageReading readStageBytes(std::string_view bytes);
-
-/// Reads the stage file at `path`: loadStageBytes(), then readStageBytes().
+/// The reading of the stage file at `path` (the system's bytes of its
+/// name): openStageFile(), then readStageFrom(); CannotOpen, with why, when
+/// it cannot be opened or read (missing, no access) or is no regular file.
+/// A named file's way in for the editor's Open, --check, --render and the
+/// thumbnailer.
 StageReading readStageFile(const std::string &path);
-
-/// Reads a stage from `fd` where it stands (standard input, or a file
-/// openStageFile() opened): its first kLoadLimit bytes (readBytes()), then
-/// readStageBytes(). CannotOpen, with why, when a read fails.
-StageReading readStageFrom(int fd);
 
 } // namespace stage

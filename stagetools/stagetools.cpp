@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "stagetools/stagetools.h"
 
+#include "files/descriptor.h"
 #include "files/filewriter.h"
 #include "stage/rolecheck.h"
 #include "stage/stagemessages.h"
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace stagetools {
 
@@ -70,29 +72,36 @@ std::string readFailure(const StageInput &input, const stage::ReadFault &fault)
     return input.name + ": " + stage::cannotOpenMessage(input.name) + ". (" + reason + ')';
 }
 
-/// Opens `input` for reading (standard input is open already). Returns its
-/// descriptor, or -1 with the line that says why in `problem`.
-int openInput(const StageInput &input, std::string *problem)
+/// Opens `input` for reading into `file` (standard input is open already
+/// and stays so). Returns the descriptor to read, or -1 with the line that
+/// says why in `problem`.
+int openInput(const StageInput &input, files::Descriptor &file, std::string *problem)
 {
     if (input.standardInput)
         return STDIN_FILENO;
     stage::ReadFault fault;
-    const int fd = stage::openStageFile(input.name, &fault);
-    if (fd < 0)
+    file = stage::openStageFile(input.name, &fault);
+    if (!file.valid())
         *problem = readFailure(input, fault);
-    return fd;
+    return file.valid() ? file.get() : -1;
 }
 
-void closeInput(const StageInput &input, int fd)
+/// The stage in `input` as the Open command reads it, with the Open
+/// command's own reader: the same refusals, the same texts. A file never
+/// blocks; standard input is read as it comes, blocking.
+stage::StageReading readInput(const StageInput &input)
 {
-    if (!input.standardInput)
-        ::close(fd);
+    return input.standardInput ? stage::readStageFrom(STDIN_FILENO) : stage::readStageFile(input.name);
 }
 
-/// The line that says why `reading` holds no stage, led by the input's
-/// name and, for a bad character, where it is.
+/// The line that says why `reading` holds no stage: the message the
+/// editor's error box shows, with its final ".", after "FILE:LINE:COLUMN: "
+/// for a bad character or "FILE: " where there is no position. FILE is the
+/// name as given; the message names it as files::displayName() shows it.
 std::string readingProblem(const StageInput &input, const stage::StageReading &reading)
 {
+    if (reading.outcome == stage::StageReading::Outcome::CannotOpen)
+        return readFailure(input, reading.fault);
     // Where compilers put it, so build scripts and text editors can take
     // the reader to the character; the name as given, for a build script, a
     // text editor or `ls` to find the file by.
@@ -102,43 +111,22 @@ std::string readingProblem(const StageInput &input, const stage::StageReading &r
 
 } // namespace
 
-StageRead readStageOrProblem(const StageInput &input)
-{
-    StageRead read;
-    // The Open command's own reader: the same refusals, the same texts.
-    const int fd = openInput(input, &read.problem);
-    if (fd < 0)
-        return read;
-    const stage::StageReading reading = stage::readStageFrom(fd);
-    closeInput(input, fd);
-    if (reading.outcome == stage::StageReading::Outcome::CannotOpen) {
-        read.problem = readFailure(input, reading.fault);
-        return read;
-    }
-    if (!reading.read()) {
-        read.problem = readingProblem(input, reading);
-        return read;
-    }
-    read.grid = reading.grid;
-    read.bestScore = stage::bestScoreText(reading.afterCells);
-    return read;
-}
-
 int printStageText(const StageInput &input)
 {
     std::string problem;
-    const int fd = openInput(input, &problem);
+    files::Descriptor file;
+    const int fd = openInput(input, file, &problem);
     if (fd < 0) {
         // Nothing to show git but the reason.
         printError(problem);
         return 0;
     }
-    stage::ReadFault fault;
-    std::optional<std::string> bytes = stage::readBytes(fd, stage::kLoadLimit, &fault);
+    std::string head;
+    const stage::StageReading reading = stage::readStageFrom(fd, &head);
     std::string failure;
-    if (!bytes) {
-        failure = readFailure(input, fault);
-    } else if (const stage::StageReading reading = stage::readStageBytes(*bytes); reading.read()) {
+    if (reading.outcome == stage::StageReading::Outcome::CannotOpen) {
+        failure = readFailure(input, reading.fault);
+    } else if (reading.read()) {
         failure = writeToStandardOutput(stageText(reading.grid, stage::bestScoreText(reading.afterCells)),
                                         keptFile(input));
     } else {
@@ -146,6 +134,8 @@ int printStageText(const StageInput &input)
         // fails: the reason for the user, all of the input's bytes for the
         // diff.
         printError(readingProblem(input, reading));
+        std::optional<std::string> bytes = std::move(head);
+        stage::ReadFault fault;
         while (failure.empty() && !bytes->empty()) {
             failure = writeToStandardOutput(*bytes, keptFile(input));
             bytes = stage::readBytes(fd, 64 * 1024, &fault);
@@ -153,7 +143,6 @@ int printStageText(const StageInput &input)
                 failure = readFailure(input, fault);
         }
     }
-    closeInput(input, fd);
     if (!failure.empty()) {
         printError(failure);
         return 1;
@@ -165,15 +154,15 @@ int checkStageFiles(const std::vector<StageInput> &inputs, bool roles, bool stri
 {
     int status = 0;
     for (const StageInput &input : inputs) {
-        const StageRead read = readStageOrProblem(input);
-        if (!read.problem.empty()) {
-            printError(read.problem);
+        const stage::StageReading reading = readInput(input);
+        if (!reading.read()) {
+            printError(readingProblem(input, reading));
             status = 1;
             continue;
         }
         if (!roles)
             continue;
-        const std::vector<std::string> warnings = stage::roleWarnings(read.grid);
+        const std::vector<std::string> warnings = stage::roleWarnings(reading.grid);
         for (const std::string &warning : warnings)
             printError(input.name + ": warning: " + warning);
         if (strict && !warnings.empty())
@@ -184,12 +173,12 @@ int checkStageFiles(const std::vector<StageInput> &inputs, bool roles, bool stri
 
 std::string renderStageFile(const StageInput &input, const std::string &out, int side, PictureOutput output)
 {
-    const StageRead read = readStageOrProblem(input);
-    if (!read.problem.empty())
-        return read.problem;
+    const stage::StageReading reading = readInput(input);
+    if (!reading.read())
+        return readingProblem(input, reading);
     // Deflated at the fastest level, as the thumbnailer does: the time
     // counts more than the last bytes.
-    const std::string png = pngFile(stagePicture(read.grid, side), PngPacking::Fast);
+    const std::string png = pngFile(stagePicture(reading.grid, side), PngPacking::Fast);
     // The picture must never take the place of the stage it shows, by its
     // name or as standard output sent into it.
     if (output == PictureOutput::StandardOutput)

@@ -22,24 +22,6 @@ struct StageInput {
     bool standardInput = false;
 };
 
-/// A stage read as the Open command reads it.
-struct StageRead {
-    stage::Grid grid{};
-    /// Empty when the file was read; otherwise the message the editor's
-    /// error box shows, with its final ".", after "FILE:LINE:COLUMN: " for a
-    /// bad character or "FILE: " where there is no position. FILE is the
-    /// path as given; the message names it as files::displayName() shows it.
-    std::string problem;
-    /// What follows the cells, the best score, as text (UTF-8).
-    std::string bestScore;
-};
-
-/// The stage in `input`, or the line that says why there is none, read
-/// through the reading core (stage::readStageFrom()), only the head of a
-/// huge one. A file never blocks: a folder, named pipe, socket or device is
-/// refused at once. Standard input is read as it comes, blocking.
-StageRead readStageOrProblem(const StageInput &input);
-
 /// What a picture is written for.
 enum class PictureOutput {
     /// A file to keep: written by files::writeFile() through a hidden

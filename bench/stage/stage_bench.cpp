@@ -3,6 +3,7 @@
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
 #include "stage/stagegrid.h"
+#include "stage/stagereader.h"
 #include "tests/stage/stagetext.h"
 
 #include <QFile>
@@ -15,6 +16,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -95,18 +98,24 @@ void LoadAndParse(benchmark::State &state)
 }
 BENCHMARK(LoadAndParse);
 
+/// The head of the file at `path`, as the reader loads it.
+std::optional<std::string> loadedBytes(const std::string &path)
+{
+    return stage::readBytes(stage::openStageFile(path).get(), stage::kLoadLimit);
+}
+
 void LoadOnly(benchmark::State &state)
 {
     const std::string path = QFile::encodeName(stageFile()).toStdString();
     for (auto _ : state)
-        benchmark::DoNotOptimize(stage::loadStageBytes(path));
+        benchmark::DoNotOptimize(loadedBytes(path));
 }
 BENCHMARK(LoadOnly);
 
 void ParseOnly(benchmark::State &state)
 {
     const QByteArray text = stagetest::normaliseLines(
-        QByteArray::fromStdString(*stage::loadStageBytes(QFile::encodeName(stageFile()).toStdString())));
+        QByteArray::fromStdString(*loadedBytes(QFile::encodeName(stageFile()).toStdString())));
     stage::Grid grid{};
     for (auto _ : state) {
         stagetest::parseStageText(text, grid);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "files/cp932.h"
+#include "files/qtbytes.h"
 #include "loadoutcome.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
@@ -280,7 +281,7 @@ class AfterCells : public testing::TestWithParam<AfterCellsRow>
 TEST_P(AfterCells, AreTheRestOfTheFirstLine)
 {
     const QByteArray text = stagetest::normaliseLines(cyclingDigits(484) + GetParam().after);
-    const stage::StageReading reading = stage::readStageText(std::string_view(text.data(), text.size()));
+    const stage::StageReading reading = stage::readStageText(files::bytesOf(text));
     ASSERT_TRUE(reading.read());
     EXPECT_EQ(QByteArray::fromStdString(reading.afterCells), GetParam().expected);
 }
@@ -520,7 +521,8 @@ INSTANTIATE_TEST_SUITE_P(Files, StageReadSpecial,
 /// The text the reader loads from `path`: its head, lines normalised.
 QByteArray loadedText(const QString &path)
 {
-    const std::optional<std::string> head = stage::loadStageBytes(QFile::encodeName(path).toStdString());
+    const std::optional<std::string> head = stage::readBytes(
+        stage::openStageFile(QFile::encodeName(path).toStdString()).get(), stage::kLoadLimit);
     EXPECT_TRUE(head.has_value()) << path.toStdString();
     return head ? stagetest::normaliseLines(QByteArray::fromStdString(*head)) : QByteArray();
 }

@@ -13,7 +13,8 @@
 
 namespace stagetest {
 
-/// The reader's line-end normalisation (stage::normaliseLineEnds()).
+/// The text the reader loads from `bytes`, its line ends normalised
+/// (stage::loadedText()).
 QByteArray normaliseLines(QByteArrayView bytes);
 
 /// Reads a loaded text (stage::readStageText()) into the stage cells of
