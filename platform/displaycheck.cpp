@@ -96,13 +96,8 @@ QString missingDisplayReason(const std::vector<std::string> &qtOptions)
     std::string platforms = optionValue(qtOptions, "platform");
     if (platforms.empty())
         platforms = environment("QT_QPA_PLATFORM");
-    if (platforms.empty()) {
-        if (x11Display.empty() && waylandDisplay.empty()) {
-            return QStringLiteral("varnhlot3: this editor needs a graphical desktop, but neither DISPLAY nor "
-                                  "WAYLAND_DISPLAY is set (start it from a desktop session, or under Xvfb).");
-        }
+    if (platforms.empty())
         platforms = waylandDisplay.empty() ? "xcb" : "wayland;xcb";
-    }
     std::string failures;
     for (std::size_t start = 0; start <= platforms.size();) {
         const std::size_t end = std::min(platforms.find(';', start), platforms.size());
@@ -124,6 +119,10 @@ QString missingDisplayReason(const std::vector<std::string> &qtOptions)
     }
     if (failures.empty())
         return {};
+    if (x11Display.empty() && waylandDisplay.empty()) {
+        return QStringLiteral("varnhlot3: this editor needs a graphical desktop, but neither DISPLAY nor "
+                              "WAYLAND_DISPLAY is set (start it from a desktop session, or under Xvfb).");
+    }
     return QString::fromStdString("varnhlot3: " + failures);
 }
 
