@@ -148,10 +148,14 @@ edge "--help into a full disk" 1 "$cannot_write (ディスクに空きがあり�
 edge "--version into a full disk" 1 "$cannot_write (ディスクに空きがありません)" '"$bin" --version >/dev/full'
 # Memory that runs out: one line and status 1, not an abort, and no file
 # half made (nothing but the stage in the folder).
-edge "--render out of memory" 1 "varnhlot3: メモリーが足りません" \
-    'ulimit -v 30000; "$bin" --render --size 2200 s.st2 big.png; status=$?; [ "$(ls)" = s.st2 ] || echo left: $(ls) >&2; exit $status'
-edge "the thumbnailer out of memory" 1 "varnhlot3-thumbnailer: メモリーが足りません" \
-    'ulimit -v 30000; "$thumbnailer" --size 2200 s.st2 big.png; status=$?; [ "$(ls)" = s.st2 ] || echo left: $(ls) >&2; exit $status'
+if [ -n "${VARNHLOT_SANITIZED:-}" ]; then
+    echo "skip (out of memory): the sanitizers' runtime needs more address space than the limit"
+else
+    edge "--render out of memory" 1 "varnhlot3: メモリーが足りません" \
+        'ulimit -v 30000; "$bin" --render --size 2200 s.st2 big.png; status=$?; [ "$(ls)" = s.st2 ] || echo left: $(ls) >&2; exit $status'
+    edge "the thumbnailer out of memory" 1 "varnhlot3-thumbnailer: メモリーが足りません" \
+        'ulimit -v 30000; "$thumbnailer" --size 2200 s.st2 big.png; status=$?; [ "$(ls)" = s.st2 ] || echo left: $(ls) >&2; exit $status'
+fi
 # A display that is not there: one line naming it, before Qt's four and
 # an abort, whichever way the platform is chosen. XDG_RUNTIME_DIR is the
 # scratch folder, where no Wayland compositor listens.
