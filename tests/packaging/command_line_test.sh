@@ -185,7 +185,9 @@ edge "an editor that may not be run" 126 "varnhlot3: cannot start the editor $ed
     'printf x >libexec/varnhlot3/varnhlot3; chmod 644 libexec/varnhlot3/varnhlot3; bin/varnhlot3 s.st2'
 edge "an editor that is no program" 126 "varnhlot3: cannot start the editor $editor_place: Exec format error" \
     'printf "\001\002" >libexec/varnhlot3/varnhlot3; chmod 755 libexec/varnhlot3/varnhlot3; bin/varnhlot3 s.st2'
-if command -v strace >/dev/null; then
+if [ -n "${VARNHLOT_SANITIZED:-}" ]; then
+    echo "skip (no /proc/self/exe): the sanitizers' runtime reads it too, and does not run under ptrace"
+elif command -v strace >/dev/null; then
     edge "no /proc/self/exe" 127 \
         "varnhlot3: cannot find the program's own place, /proc/self/exe: No such file or directory" \
         'strace -f -o /dev/null -e inject=readlink,readlinkat:error=ENOENT "$bin" s.st2'
