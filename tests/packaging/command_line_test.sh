@@ -185,14 +185,22 @@ edge "an editor that may not be run" 126 "varnhlot3: cannot start the editor $ed
     'printf x >libexec/varnhlot3/varnhlot3; chmod 644 libexec/varnhlot3/varnhlot3; bin/varnhlot3 s.st2'
 edge "an editor that is no program" 126 "varnhlot3: cannot start the editor $editor_place: Exec format error" \
     'printf "\001\002" >libexec/varnhlot3/varnhlot3; chmod 755 libexec/varnhlot3/varnhlot3; bin/varnhlot3 s.st2'
+# Faults the system makes, through strace.
 if [ -n "${VARNHLOT_SANITIZED:-}" ]; then
-    echo "skip (no /proc/self/exe): the sanitizers' runtime reads it too, and does not run under ptrace"
+    echo "skip (faults through strace): the sanitizers' runtime does not run under ptrace"
 elif command -v strace >/dev/null; then
     edge "no /proc/self/exe" 127 \
         "varnhlot3: cannot find the program's own place, /proc/self/exe: No such file or directory" \
         'strace -f -o /dev/null -e inject=readlink,readlinkat:error=ENOENT "$bin" s.st2'
+    # Where a file system reports a failed write: at the close. The close
+    # of descriptor 1 is found by its place among the program's closes.
+    edge "standard output that fails as it closes" 1 "$cannot_write (入出力エラーです)" \
+        'strace -o ../closes -e trace=close "$bin" --version >/dev/null
+        n=$(grep -n "^close(1)" ../closes | cut -d: -f1)
+        [ -n "$n" ] || { echo "standard output is never closed" >&2; exit 0; }
+        strace -o /dev/null -e inject=close:error=EIO:when=$n "$bin" --version >/dev/null'
 else
-    fail "(no /proc/self/exe): strace not found: apt-get install strace"
+    fail "(faults through strace): strace not found: apt-get install strace"
 fi
 # --text of a file that cannot be opened fails; git always hands over one
 # that can.
