@@ -4,11 +4,13 @@
 #include "files/names.h"
 #include "stagetools/stagepicture.h"
 #include "stagetools/stagetools.h"
+#include "stagetools/standardstreams.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <string_view>
@@ -23,9 +25,9 @@ constexpr std::string_view kProgram = "varnhlot3";
 std::string help()
 {
     return std::string("Usage: varnhlot3 [options] [--] [FILE]\n"
-                       "       varnhlot3 --check [--roles] [--strict] [--] FILE...\n"
-                       "       varnhlot3 --render [--size PIXELS] [--] FILE OUT.png\n"
-                       "       varnhlot3 --text [--] FILE\n"
+                       "  or:  varnhlot3 --check [--roles] [--strict] [--] FILE...\n"
+                       "  or:  varnhlot3 --render [--size PIXELS] [--] FILE OUT.png\n"
+                       "  or:  varnhlot3 --text [--] FILE\n"
                        "Stage editor: edit the 22 x 22 map of a stage and save it as a .st2 file.\n"
                        "\n"
                        "Options:\n"
@@ -56,9 +58,10 @@ std::string help()
                        "                         standard output. FILE itself is never replaced.\n"
                        "  --text FILE            Print the stage as text: 22 lines of 22 chip codes,\n"
                        "                         row 0 first, then a line with the best score. For\n"
-                       "                         a file that is no stage, print the --check message\n"
-                       "                         on standard error and the file as it is; exit\n"
-                       "                         status 0 either way, as git's textconv needs:\n"
+                       "                         a file that is read but no stage, print the --check\n"
+                       "                         message on standard error and the file as it is\n"
+                       "                         with exit status 0, as git's textconv needs (1 for\n"
+                       "                         a file that cannot be opened or read):\n"
                        "                           echo '*.st2 diff=st2' >> .gitattributes\n"
                        "                           git config diff.st2.textconv \"varnhlot3 --text\"\n"
                        "  A FILE of - reads the stage from standard input (once among the files),\n"
@@ -94,9 +97,13 @@ bool isQtFlag(std::string_view name)
                        [name](std::string_view prefix) { return name.starts_with(prefix); });
 }
 
-std::string countGiven(std::size_t count)
+/// GNU's words for operands that are too few ("missing WHAT", `what`
+/// naming the one missing) or too many ("extra operand 'NAME'").
+std::string operandError(const std::vector<std::string> &files, std::size_t wanted, const std::string &what)
 {
-    return std::to_string(count) + (count == 1 ? " was given" : " were given");
+    if (files.size() > wanted)
+        return "extra operand '" + files[wanted] + "'";
+    return "missing " + what;
 }
 
 /// The arguments as one pass sorts them, before they are judged together.
@@ -143,14 +150,14 @@ Sorted sortArguments(const std::vector<std::string> &arguments)
             sorted.version = true;
         } else if (argument == "--check" || argument == "--render" || argument == "--text") {
             if (!sorted.command.empty() && sorted.command != argument)
-                fail(sorted.command + " and " + argument + " cannot be used together");
+                fail("options " + sorted.command + " and " + argument + " are mutually exclusive");
             sorted.command = argument;
         } else if (argument == "--roles" || argument == "--strict") {
             sorted.rolesTyped = argument;
             sorted.strict = sorted.strict || argument == "--strict";
         } else if (argument == "--size") {
             if (++i == arguments.size()) {
-                fail("--size needs a number of pixels");
+                fail("option '--size' requires an argument");
             } else {
                 sorted.sizeGiven = true;
                 sorted.sizeText = arguments[i];
@@ -163,7 +170,7 @@ Sorted sortArguments(const std::vector<std::string> &arguments)
         } else if (isAmong(kQtOptionsWithValue, name)) {
             // The value is Qt's, even one that looks like an option.
             if (i + 1 >= arguments.size()) {
-                fail("option '" + argument + "' needs a value");
+                fail("option '" + argument + "' requires an argument");
             } else {
                 sorted.qtOptions.push_back(argument);
                 sorted.qtOptions.push_back(arguments[++i]);
@@ -171,7 +178,7 @@ Sorted sortArguments(const std::vector<std::string> &arguments)
         } else {
             // As typed, dashes and all: "-stage.st2" may be a file's name,
             // which "--" lets through.
-            fail("Unknown option '" + argument + "'.");
+            fail("unrecognized option '" + argument + "'");
         }
     }
     return sorted;
@@ -191,16 +198,20 @@ CommandLine judge(const Sorted &sorted, const std::string &currentFolder)
         return refuse(sorted.error);
     if (sorted.version) {
         result.action = Action::Print;
-        result.output = std::string(kProgram) + " " VARNHLOT_VERSION "\n";
+        result.output = std::string(kProgram)
+            + " " VARNHLOT_VERSION "\n" VARNHLOT_COPYRIGHT "\n"
+              "License MIT: <https://opensource.org/licenses/MIT>.\n"
+              "This is free software: you are free to change and redistribute it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n";
         return result;
     }
     std::string command = sorted.command;
     if (command.empty() && !sorted.rolesTyped.empty())
         command = "--check";
     if (sorted.sizeGiven && command != "--render")
-        return refuse("--size goes with --render only");
+        return refuse("option '--size' is valid only with --render");
     if (!sorted.rolesTyped.empty() && command != "--check")
-        return refuse(sorted.rolesTyped + " goes with --check only");
+        return refuse("option '" + sorted.rolesTyped + "' is valid only with --check");
 
     const std::vector<std::string> &files = sorted.files;
     result.files = files;
@@ -214,7 +225,7 @@ CommandLine judge(const Sorted &sorted, const std::string &currentFolder)
         result.standardInput = static_cast<int>(sorted.dashes.front());
     if (command == "--check") {
         if (files.empty())
-            return refuse("--check needs at least one FILE");
+            return refuse("missing FILE operand after '--check'");
         if (sorted.dashes.size() > 1)
             return refuse("'-' (standard input) can be given only once");
         result.action = Action::Check;
@@ -222,24 +233,40 @@ CommandLine judge(const Sorted &sorted, const std::string &currentFolder)
         result.strict = sorted.strict;
     } else if (command == "--text") {
         if (files.size() != 1)
-            return refuse("--text needs exactly one FILE, " + countGiven(files.size()));
+            return refuse(operandError(files, 1, "FILE operand after '--text'"));
         result.action = Action::Text;
     } else if (command == "--render") {
         if (files.size() != 2)
-            return refuse("--render needs FILE and OUT.png, " + countGiven(files.size()));
+            return refuse(operandError(files, 2,
+                                       files.empty() ? "FILE operand after '--render'"
+                                                     : "OUT.png operand after '" + files.front() + "'"));
         result.action = Action::Render;
         result.side = sorted.sizeGiven ? stagetools::pictureSide(sorted.sizeText) : stagetools::kMapSide;
         if (result.side == 0)
-            return refuse("--size takes a whole number of pixels from 1 to "
-                          + std::to_string(stagetools::kMaxPictureSide) + ", not '" + sorted.sizeText + "'");
+            return refuse("invalid number of pixels: '" + sorted.sizeText + "' (from 1 to "
+                          + std::to_string(stagetools::kMaxPictureSide) + ")");
         result.toStandardOutput = isDash(1);
     } else {
         if (files.size() > 1)
-            return refuse("only one FILE can be opened, " + std::to_string(files.size()) + " were given");
+            return refuse(operandError(files, 1, {}));
         if (!files.empty() && files.front().empty())
-            return refuse("FILE is empty");
-        if (!files.empty())
-            result.stageFile = files::resolvedPath(files.front(), currentFolder);
+            return refuse("invalid empty FILE name");
+        if (!files.empty()) {
+            const std::string &file = files.front();
+            if (currentFolder.empty() && !file.starts_with('/')) {
+                // Never the file of that name in "/", nor any other guess.
+                result.action = Action::Fail;
+                result.output = std::string(kProgram) + ": cannot open '" + file
+                    + "': the current folder cannot be found (it may have been removed)\n";
+                return result;
+            }
+            result.stageFile = files::resolvedPath(file, currentFolder);
+            // Deeper than the system takes a name whole (the current folder
+            // alone may be longer than PATH_MAX): the editor, in the same
+            // folder, finds the name as given.
+            if (result.stageFile.size() >= PATH_MAX && !file.starts_with('/'))
+                result.stageFile = file;
+        }
         result.files.clear();
         result.qtOptions = sorted.qtOptions;
     }
@@ -275,9 +302,14 @@ int runWithoutEditor(const CommandLine &commandLine)
 {
     switch (commandLine.action) {
     case Action::Print:
+        if (const std::string failure = stagetools::writeToStandardOutput(commandLine.output);
+            !failure.empty()) {
+            std::fprintf(stderr, "%s\n", failure.c_str());
+            return 1;
+        }
+        return 0;
     case Action::Refuse:
-        std::fputs(commandLine.output.c_str(), commandLine.exitCode() == 0 ? stdout : stderr);
-        return commandLine.exitCode();
+    case Action::Fail: std::fputs(commandLine.output.c_str(), stderr); return commandLine.exitCode();
     case Action::Check: {
         std::vector<stagetools::StageInput> inputs;
         for (std::size_t i = 0; i < commandLine.files.size(); ++i)
@@ -299,8 +331,12 @@ std::string editorProgram()
 {
     std::string self(PATH_MAX, '\0');
     const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= self.size())
+    if (length < 0)
         return {};
+    if (static_cast<std::size_t>(length) >= self.size()) {
+        errno = ENAMETOOLONG;
+        return {};
+    }
     self.resize(static_cast<std::size_t>(length));
     return self.substr(0, self.rfind('/') + 1) + VARNHLOT_EDITOR_FROM_HERE;
 }

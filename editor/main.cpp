@@ -10,6 +10,7 @@
 #include "files/names.h"
 #include "platform/displaycheck.h"
 #include "platform/fontconfigloader.h"
+#include "stagetools/standardstreams.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -20,25 +21,7 @@
 
 namespace {
 
-/// Whether Qt's options name the X display, or a platform that needs none
-/// (offscreen, vnc...), so that the environment need not name one.
-bool namesItsDisplay(const std::vector<std::string> &qtOptions)
-{
-    for (std::size_t i = 0; i + 1 < qtOptions.size(); ++i) {
-        const std::string &option = qtOptions[i];
-        const std::string name = option.substr(option.starts_with("--") ? 2 : 1);
-        const std::string &value = qtOptions[i + 1];
-        if (name == "display")
-            return true;
-        if (name == "platform" && !value.starts_with("xcb") && !value.starts_with("wayland"))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
-int main(int argc, char *argv[])
+int run(int argc, char *argv[])
 {
     // Names as the system gives them, whatever their bytes: a stage
     // unpacked from a Japanese Windows archive keeps its CP932 name.
@@ -47,8 +30,9 @@ int main(int argc, char *argv[])
     if (commandLine.action != CommandLine::Action::Edit)
         return runWithoutEditor(commandLine);
 
-    if (const QString reason = platform::missingDisplayReason();
-        !reason.isEmpty() && !namesItsDisplay(commandLine.qtOptions)) {
+    // Qt's own failure to find a display is four lines about plugins and an
+    // abort.
+    if (const QString reason = platform::missingDisplayReason(commandLine.qtOptions); !reason.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(reason));
         return 1;
     }
@@ -87,4 +71,11 @@ int main(int argc, char *argv[])
             });
     }
     return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return stagetools::runProgram("varnhlot3", argc, argv, run);
 }

@@ -5,7 +5,6 @@
 
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 
 namespace files {
@@ -151,11 +150,13 @@ std::string resolvedPath(const std::string &path, const std::string &folder)
 
 std::string currentFolder()
 {
-    std::string folder(PATH_MAX, '\0');
-    if (::getcwd(folder.data(), folder.size()) == nullptr)
+    // Of any length: a folder deeper than PATH_MAX is still a folder.
+    char *folder = ::getcwd(nullptr, 0);
+    if (folder == nullptr)
         return {};
-    folder.resize(folder.find('\0'));
-    return folder;
+    std::string result(folder);
+    std::free(folder);
+    return result;
 }
 
 } // namespace files

@@ -42,8 +42,8 @@ std::string displayName(std::string_view path);
 /// the fault when the file is opened. Never removes ".." as text.
 std::string resolvedPath(const std::string &path, const std::string &folder);
 
-/// The current folder as the system's bytes; empty when it has none (it
-/// was removed).
+/// The current folder as the system's bytes, however long; empty when it
+/// cannot be found (it was removed).
 std::string currentFolder();
 
 } // namespace files

@@ -118,7 +118,7 @@ fi
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root
 "$root/usr/bin/varnhlot3" --version </dev/null >"$work/version" 2>&1 || true
-[ "$(cat "$work/version")" = "varnhlot3 $version" ] || fail "--version says '$(cat "$work/version")', the package $version"
+[ "$(head -n 1 "$work/version")" = "varnhlot3 $version" ] || fail "--version says '$(head -n 1 "$work/version")', the package $version"
 metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release is not $version"
 grep -q '<lang>ja</lang>' "$metainfo" || fail "the metainfo does not say the program is in Japanese"

@@ -3,19 +3,136 @@
 
 #include <QtGlobal>
 
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID)
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#endif
+
 namespace platform {
 
-QString missingDisplayReason()
-{
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID)
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+
+namespace {
+
+std::string environment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? value : "";
+}
+
+/// The value of Qt's option `name` (by one dash or two), or empty.
+std::string optionValue(const std::vector<std::string> &qtOptions, const std::string &name)
+{
+    for (std::size_t i = 0; i + 1 < qtOptions.size(); ++i) {
+        const std::string &option = qtOptions[i];
+        if (option.substr(option.starts_with("--") ? 2 : 1) == name)
+            return qtOptions[i + 1];
+    }
+    return {};
+}
+
+/// Why the X display `name` cannot be opened, or empty when it can: a
+/// connection made and closed again, as Qt's xcb platform will make it.
+std::string x11Failure(const std::string &name)
+{
+    if (name.empty())
+        return "DISPLAY is not set";
+    xcb_connection_t *connection = xcb_connect(name.c_str(), nullptr);
+    const int error = xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    switch (error) {
+    case 0: return {};
+    case XCB_CONN_CLOSED_PARSE_ERR: return "cannot open display " + name + " (the name is no display's)";
+    case XCB_CONN_CLOSED_INVALID_SCREEN: return "cannot open display " + name + " (it has no such screen)";
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT: return "cannot open display " + name + " (not enough memory)";
+    default: return "cannot open display " + name + " (no X server there accepts a connection)";
+    }
+}
+
+/// Why the Wayland display `name` cannot be opened, or empty when its
+/// socket takes a connection; the socket is found as libwayland finds it.
+std::string waylandFailure(const std::string &name)
+{
+    if (!environment("WAYLAND_SOCKET").empty())
         return {};
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    std::string path = name;
+    if (!name.starts_with('/')) {
+        const std::string runtime = environment("XDG_RUNTIME_DIR");
+        if (runtime.empty())
+            return "cannot open Wayland display " + name + " (XDG_RUNTIME_DIR is not set)";
+        path = runtime + '/' + name;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return "cannot open Wayland display " + name + " (" + std::strerror(ENAMETOOLONG) + ')';
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return "cannot open Wayland display " + name + " (" + std::strerror(errno) + ')';
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (connected)
+        return {};
+    return "cannot open Wayland display " + name + " (" + std::strerror(error) + ')';
+}
+
+} // namespace
+
+QString missingDisplayReason(const std::vector<std::string> &qtOptions)
+{
+    const std::string waylandDisplay = environment("WAYLAND_DISPLAY");
+    std::string x11Display = optionValue(qtOptions, "display");
+    if (x11Display.empty())
+        x11Display = environment("DISPLAY");
+    std::string platforms = optionValue(qtOptions, "platform");
+    if (platforms.empty())
+        platforms = environment("QT_QPA_PLATFORM");
+    if (platforms.empty())
+        platforms = waylandDisplay.empty() ? "xcb" : "wayland;xcb";
+    std::string failures;
+    for (std::size_t start = 0; start <= platforms.size();) {
+        const std::size_t end = std::min(platforms.find(';', start), platforms.size());
+        const std::string entry = platforms.substr(start, end - start);
+        start = end + 1;
+        // "xcb:option=value" names the platform before its options.
+        const std::string platform = entry.substr(0, entry.find(':'));
+        std::string failure;
+        if (platform == "xcb")
+            failure = x11Failure(x11Display);
+        else if (platform.starts_with("wayland"))
+            failure = waylandFailure(waylandDisplay.empty() ? "wayland-0" : waylandDisplay);
+        else if (!platform.empty())
+            return {};
+        if (failure.empty() && !platform.empty())
+            return {};
+        if (!failure.empty())
+            failures += (failures.empty() ? "" : "; ") + failure;
+    }
+    if (failures.empty())
+        return {};
+    if (x11Display.empty() && waylandDisplay.empty()) {
         return QStringLiteral("varnhlot3: this editor needs a graphical desktop, but neither DISPLAY nor "
                               "WAYLAND_DISPLAY is set (start it from a desktop session, or under Xvfb).");
     }
-#endif
+    return QString::fromStdString("varnhlot3: " + failures);
+}
+
+#else
+
+QString missingDisplayReason(const std::vector<std::string> &)
+{
     return {};
 }
+
+#endif
 
 } // namespace platform

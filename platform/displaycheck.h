@@ -3,11 +3,20 @@
 
 #include <QString>
 
+#include <string>
+#include <vector>
+
 namespace platform {
 
-/// Empty when a graphical session is in reach, else a one-line reason that
-/// names what was looked at. Only desktops that need a display server are
-/// checked; elsewhere (or with QT_QPA_PLATFORM set) it is always empty.
-QString missingDisplayReason();
+/// Empty when a platform that Qt would try can reach its display server,
+/// else one line, led by the program's name, that names each display tried
+/// and why it could not be opened. Qt's order is followed: the platform of
+/// `qtOptions`' -platform, else of QT_QPA_PLATFORM, else Wayland where
+/// WAYLAND_DISPLAY is set and then X11, the display of -display or DISPLAY.
+/// X11 is judged by a real connection (xcb_connect, which knows TCP
+/// displays and Xauthority), Wayland by its socket; a platform that needs
+/// no display server (offscreen, vnc...) is always in reach. Only desktops
+/// that need a display server are checked; elsewhere it is always empty.
+QString missingDisplayReason(const std::vector<std::string> &qtOptions);
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "stage/stagereader.h"
 #include "stagetools/pngfile.h"
 #include "stagetools/stagepicture.h"
+#include "stagetools/standardstreams.h"
 
 #include <unistd.h>
 
@@ -42,18 +43,6 @@ std::string stageText(const stage::Grid &grid, const std::string &bestScore)
         text += '\n';
     }
     return text.append(bestScore).append(1, '\n');
-}
-
-/// Writes `bytes` to standard output through the one writer, never into
-/// `keep`. Returns the line that says why it failed, or nothing.
-std::string writeToStandardOutput(std::string_view bytes, const std::string &keep = {})
-{
-    files::WriteRules rules;
-    rules.keep = keep;
-    const files::WriteResult result = files::writeStream(STDOUT_FILENO, bytes, rules);
-    if (result.written())
-        return {};
-    return "-: 標準出力に書き込めません. (" + stage::writeReason(result) + ')';
 }
 
 /// The file the input's bytes come from, by a name that the writer may
@@ -117,9 +106,9 @@ int printStageText(const StageInput &input)
     files::Descriptor file;
     const int fd = openInput(input, file, &problem);
     if (fd < 0) {
-        // Nothing to show git but the reason.
+        // No file to show git: a failure, as a read that fails part-way is.
         printError(problem);
-        return 0;
+        return 1;
     }
     std::string head;
     const stage::StageReading reading = stage::readStageFrom(fd, &head);
@@ -185,6 +174,10 @@ std::string renderStageFile(const StageInput &input, const std::string &out, int
         return writeToStandardOutput(png, keptFile(input));
     files::WriteRules rules;
     rules.keep = keptFile(input);
+    if (output == PictureOutput::Thumbnail) {
+        rules.sync = false;
+        rules.inPlace = true;
+    }
     const files::WriteResult result = files::writeFile(out, png, rules);
     if (result.written())
         return {};

@@ -30,6 +30,10 @@ enum class PictureOutput {
     File,
     /// Standard output; `out` is not used.
     StandardOutput,
+    /// A thumbnail service's scratch file, read once and thrown away, that
+    /// the service may hold open already: written into, not replaced, and
+    /// not synced, which would cost more than all the rest.
+    Thumbnail,
 };
 
 /// Reads the stage from `input` and writes its picture, `side` pixels square
@@ -55,10 +59,10 @@ int renderStage(const StageInput &input, const std::string &out, int side, Pictu
 
 /// --text: prints the stage from `input` as 22 lines of 22 chip codes, row
 /// 0 first, then its best score, each line ending in LF. For input that is
-/// no stage, the --check message on standard error and all of the input's
-/// own bytes on standard output, exit status 0, as git's textconv needs.
-/// Returns 1 when the input cannot be read through or standard output
-/// takes nothing, which is never the input's own file.
+/// read but no stage, the --check message on standard error and all of the
+/// input's own bytes on standard output, exit status 0, as git's textconv
+/// needs. Returns 1 when the input cannot be opened or read through or
+/// standard output takes nothing, which is never the input's own file.
 int printStageText(const StageInput &input);
 
 } // namespace stagetools

@@ -10,6 +10,7 @@
 #include "dialogs/readmewindow.h"
 #include "editor/startup.h"
 #include "files/filename.h"
+#include "files/names.h"
 #include "stage/chips.h"
 #include "stage/stagefile.h"
 #include "tests/stage/stagetestdata.h"
@@ -27,9 +28,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <optional>
 #include <string>
@@ -139,10 +142,16 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsRow{"Version", {u"--version"_s}, 0, "varnhlot3 3.0.0\n", nullptr},
         ArgumentsRow{"HelpWinsOverAFile", {u"a.st2"_s, u"--help"_s}, 0, "Usage:", nullptr},
         // Named as typed: a file's name that begins with a dash shows as such.
-        ArgumentsRow{
-            "UnknownOption", {u"--frobnicate"_s}, 2, "varnhlot3: Unknown option '--frobnicate'.\n", nullptr},
-        ArgumentsRow{
-            "FileNamedWithADash", {u"-dash.st2"_s}, 2, "varnhlot3: Unknown option '-dash.st2'.\n", nullptr},
+        ArgumentsRow{"UnknownOption",
+                     {u"--frobnicate"_s},
+                     2,
+                     "varnhlot3: unrecognized option '--frobnicate'\n",
+                     nullptr},
+        ArgumentsRow{"FileNamedWithADash",
+                     {u"-dash.st2"_s},
+                     2,
+                     "varnhlot3: unrecognized option '-dash.st2'\n",
+                     nullptr},
         ArgumentsRow{"HelpAfterACheck",
                      {u"--check"_s, u"--help"_s},
                      0,
@@ -154,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Usage: varnhlot3 [options] [--] [FILE]",
                      nullptr},
         ArgumentsRow{"HelpAfterAnUnknownOption", {u"--frobnicate"_s, u"--help"_s}, 0, "Usage:", nullptr},
-        ArgumentsRow{"TwoFiles", {u"a.st2"_s, u"b.st2"_s}, 2, "varnhlot3: only one FILE", nullptr},
-        ArgumentsRow{"EmptyFile", {u""_s}, 2, "varnhlot3: FILE is empty", nullptr}),
+        ArgumentsRow{"TwoFiles", {u"a.st2"_s, u"b.st2"_s}, 2, "varnhlot3: extra operand 'b.st2'\n", nullptr},
+        ArgumentsRow{"EmptyFile", {u""_s}, 2, "varnhlot3: invalid empty FILE name\n", nullptr}),
     [](const auto &info) { return info.param.name; });
 
 // Qt's own options are set aside for Qt, wherever they stand, whatever the
@@ -203,22 +212,72 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsRow{"WithoutItsValue",
                      {u"a.st2"_s, u"-style"_s},
                      2,
-                     "varnhlot3: option '-style' needs a value\n",
+                     "varnhlot3: option '-style' requires an argument\n",
                      nullptr,
                      {}},
         ArgumentsRow{"UnknownOptionAmongThem",
                      {u"-reverse"_s, u"-frobnicate"_s},
                      2,
-                     "varnhlot3: Unknown option '-frobnicate'.\n",
+                     "varnhlot3: unrecognized option '-frobnicate'\n",
                      nullptr,
                      {}},
         ArgumentsRow{"TwoFilesAroundThem",
                      {u"a.st2"_s, u"-reverse"_s, u"b.st2"_s},
                      2,
-                     "varnhlot3: only one FILE",
+                     "varnhlot3: extra operand 'b.st2'\n",
                      nullptr,
                      {}}),
     [](const auto &info) { return info.param.name; });
+
+// Without a current folder (removed under the program), a relative name
+// has nowhere to be found: refused with the reason, never taken from "/".
+// An absolute one still opens.
+TEST(CommandLineFolder, ARelativeFileWithoutACurrentFolderIsRefused)
+{
+    const CommandLine relative = parse({u"varnhlot3"_s, u"a.st2"_s}, QString());
+    EXPECT_TRUE(relative.exitNow());
+    EXPECT_EQ(relative.exitCode(), 1);
+    EXPECT_EQ(
+        relative.output,
+        "varnhlot3: cannot open 'a.st2': the current folder cannot be found (it may have been removed)\n");
+    EXPECT_EQ(relative.stageFile, "");
+    const CommandLine absolute = parse({u"varnhlot3"_s, u"/tmp/a.st2"_s}, QString());
+    EXPECT_FALSE(absolute.exitNow());
+    EXPECT_EQ(absolute.stageFile, "/tmp/a.st2");
+}
+
+// A current folder deeper than PATH_MAX is a folder all the same: found,
+// and a relative name in it reaches the file.
+TEST(CommandLineFolder, ACurrentFolderLongerThanPathMaxIsFound)
+{
+    QTemporaryDir top;
+    ASSERT_TRUE(top.isValid());
+    const int previous = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(previous, 0);
+    ASSERT_EQ(::chdir(QFile::encodeName(top.path()).constData()), 0);
+    const std::string part(200, 'd');
+    int depth = 0;
+    for (; depth * (part.size() + 1) < PATH_MAX + part.size(); ++depth)
+        ASSERT_TRUE(::mkdir(part.c_str(), 0700) == 0 && ::chdir(part.c_str()) == 0) << depth;
+    const int made = ::open("a.st2", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(made, 0);
+    ::close(made);
+
+    const std::string folder = files::currentFolder();
+    EXPECT_GT(folder.size(), std::size_t{PATH_MAX});
+    const CommandLine commandLine = parseCommandLine({"varnhlot3", "a.st2"}, folder);
+    EXPECT_FALSE(commandLine.exitNow());
+    const int fd = ::open(commandLine.stageFile.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << commandLine.stageFile.substr(0, 40);
+    if (fd >= 0)
+        ::close(fd);
+
+    ::unlink("a.st2");
+    for (; depth > 0; --depth)
+        EXPECT_TRUE(::chdir("..") == 0 && ::rmdir(part.c_str()) == 0) << depth;
+    EXPECT_EQ(::fchdir(previous), 0);
+    ::close(previous);
+}
 
 // ---- opening what the desktop hands over -----------------------------------
 

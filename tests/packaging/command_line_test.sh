@@ -3,10 +3,13 @@
 # --help, --version and a wrong option answer without a display: printed on
 # the right stream, with the right exit code, and no window attempted; Qt's
 # own options change none of that. --render - writes a PNG to standard output,
-# --text the stage's rows.
-#   command_line_test.sh PATH/TO/varnhlot3
+# --text the stage's rows. Then the program at a Unix user's edges: closed
+# and full descriptors, memory that runs out, a display that is gone, a
+# current folder that is gone, an editor that cannot be started.
+#   command_line_test.sh PATH/TO/varnhlot3 PATH/TO/varnhlot3-thumbnailer
 set -u
 bin=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+thumbnailer=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 . "$(dirname "$0")/scratch.sh"
 
 check() { # name, expected exit code, stream that must hold the text (out|err), first line, arguments...
@@ -35,12 +38,12 @@ check() { # name, expected exit code, stream that must hold the text (out|err), 
 
 check help 0 out "Usage: varnhlot3 [options] [--] [FILE]" --help
 check version 0 out "varnhlot3 3.0.0" --version
-check "unknown option" 2 err "varnhlot3: Unknown option '--frobnicate'." --frobnicate
+check "unknown option" 2 err "varnhlot3: unrecognized option '--frobnicate'" --frobnicate
 # Every message names the argument as typed; --help answers after any command.
-check "a file named with a dash" 2 err "varnhlot3: Unknown option '-dash.st2'." -dash.st2
+check "a file named with a dash" 2 err "varnhlot3: unrecognized option '-dash.st2'" -dash.st2
 check "help after --check" 0 out "Usage: varnhlot3 [options] [--] [FILE]" --check --help
 check "help after --render" 0 out "Usage: varnhlot3 [options] [--] [FILE]" --render a.st2 a.png -h
-check "two files" 2 err "varnhlot3: only one FILE can be opened, 2 were given" a.st2 b.st2
+check "two files" 2 err "varnhlot3: extra operand 'b.st2'" a.st2 b.st2
 # With a file but no display, the editor says that it needs a display.
 needs_display="varnhlot3: this editor needs a graphical desktop, but neither DISPLAY nor WAYLAND_DISPLAY is set (start it from a desktop session, or under Xvfb)."
 check "a file without a display" 1 err "$needs_display" some.st2
@@ -51,8 +54,8 @@ check "Qt's session option alone" 1 err "$needs_display" -session 10d2f3a_1234
 check "Qt's X11 platform named" 1 err "$needs_display" -platform xcb some.st2
 check "help among Qt's options" 0 out "Usage: varnhlot3 [options] [--] [FILE]" -reverse -qwindowtitle X --help
 check "version among Qt's options" 0 out "varnhlot3 3.0.0" -platform xcb --version
-check "Qt's option without its value" 2 err "varnhlot3: option '-style' needs a value" some.st2 -style
-check "unknown option among Qt's" 2 err "varnhlot3: Unknown option '--frobnicate'." -reverse --frobnicate
+check "Qt's option without its value" 2 err "varnhlot3: option '-style' requires an argument" some.st2 -style
+check "unknown option among Qt's" 2 err "varnhlot3: unrecognized option '--frobnicate'" -reverse --frobnicate
 # --roles and --strict alone mean --check.
 check "--strict alone checks" 1 err "missing.st2: ファイル missing.st2 は開けません. (ファイルがありません)" --strict missing.st2
 check "--roles alone checks" 1 err "missing.st2: ファイル missing.st2 は開けません. (ファイルがありません)" --roles missing.st2
@@ -107,6 +110,118 @@ if [ "$rows" = "0000000000000000000000/0/" ] && cmp -s "$work/long" "$work/copy"
     echo "ok (--text -): a stage from a pipe, and a long input that is no stage whole"
 else
     fail "(--text -): ends with '$rows'; $(wc -c <"$work/copy") of $(wc -c <"$work/long") bytes copied"
+fi
+
+# The program at the edges. Each row: a name, the exit status, the whole of
+# standard error (one line), and a shell command run in the scratch folder,
+# with the program as $bin and the thumbnailer as $thumbnailer, no display.
+edge() {
+    name=$1 code=$2 line=$3 script=$4
+    (cd "$work/edges" && timeout 20 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \
+        bin="$bin" thumbnailer="$thumbnailer" sh -c "$script") >"$work/out" 2>"$work/err" </dev/null
+    rc=$?
+    problems=""
+    [ "$rc" -eq "$code" ] || problems="$problems; exit code $rc, not $code"
+    [ "$(cat "$work/err")" = "$line" ] || problems="$problems; standard error is not '$line'"
+    [ "$(wc -l <"$work/err")" -eq 1 ] || problems="$problems; not one line on standard error"
+    if [ -n "$problems" ]; then
+        fail "($name)$problems"
+        sed 's/^/  stdout: /' "$work/out"
+        sed 's/^/  stderr: /' "$work/err"
+    else
+        echo "ok ($name): $line"
+    fi
+}
+mkdir "$work/edges"
+cp "$work/s.st2" "$work/edges/s.st2"
+cannot_write="-: 標準出力に書き込めません."
+# A closed standard output stays closed to writes: the stage opened is not
+# taken for it, and nothing vanishes into a stand-in with status 0.
+edge "--text with standard output closed" 1 "$cannot_write (ファイルを書き込み用に開けていません)" \
+    '"$bin" --text s.st2 >&-'
+edge "--help with standard output closed" 1 "$cannot_write (ファイルを書き込み用に開けていません)" \
+    '"$bin" --help >&-'
+edge "--check with standard input closed" 1 "-: 標準入力を読み込めません. (ファイルを読み込み用に開けていません)" \
+    '"$bin" --check s.st2 - <&-'
+# Every command's output is checked.
+edge "--help into a full disk" 1 "$cannot_write (ディスクに空きがありません)" '"$bin" --help >/dev/full'
+edge "--version into a full disk" 1 "$cannot_write (ディスクに空きがありません)" '"$bin" --version >/dev/full'
+# Memory that runs out: one line and status 1, not an abort, and no file
+# half made (nothing but the stage in the folder).
+if [ -n "${VARNHLOT_SANITIZED:-}" ]; then
+    echo "skip (out of memory): the sanitizers' runtime needs more address space than the limit"
+else
+    edge "--render out of memory" 1 "varnhlot3: メモリーが足りません" \
+        'ulimit -v 30000; "$bin" --render --size 2200 s.st2 big.png; status=$?; [ "$(ls)" = s.st2 ] || echo left: $(ls) >&2; exit $status'
+    edge "the thumbnailer out of memory" 1 "varnhlot3-thumbnailer: メモリーが足りません" \
+        'ulimit -v 30000; "$thumbnailer" --size 2200 s.st2 big.png; status=$?; [ "$(ls)" = s.st2 ] || echo left: $(ls) >&2; exit $status'
+fi
+# A display that is not there: one line naming it, before Qt's four and
+# an abort, whichever way the platform is chosen. XDG_RUNTIME_DIR is the
+# scratch folder, where no Wayland compositor listens.
+no_x="varnhlot3: cannot open display :97 (no X server there accepts a connection)"
+no_wayland="varnhlot3: cannot open Wayland display gone-0 (No such file or directory)"
+edge "a display that is not there" 1 "$no_x" 'DISPLAY=:97 "$bin" s.st2'
+edge "a display that is not there, X11 asked for" 1 "$no_x" 'DISPLAY=:97 QT_QPA_PLATFORM=xcb "$bin" s.st2'
+edge "a display that is not there, by -display" 1 "$no_x" '"$bin" -display :97 s.st2'
+edge "a dangling Wayland display alone" 1 "$no_wayland; DISPLAY is not set" \
+    'WAYLAND_DISPLAY=gone-0 XDG_RUNTIME_DIR=$PWD "$bin" s.st2'
+edge "a dangling Wayland display, Wayland asked for" 1 "$no_wayland" \
+    'WAYLAND_DISPLAY=gone-0 XDG_RUNTIME_DIR=$PWD "$bin" -platform wayland s.st2'
+edge "neither display there" 1 "$no_wayland; ${no_x#varnhlot3: }" \
+    'DISPLAY=:97 WAYLAND_DISPLAY=gone-0 XDG_RUNTIME_DIR=$PWD "$bin" s.st2'
+# A current folder that is gone: a relative FILE has nowhere to be found.
+edge "a relative FILE in a removed folder" 1 \
+    "varnhlot3: cannot open 's.st2': the current folder cannot be found (it may have been removed)" \
+    'mkdir gone && cd gone && rmdir ../gone && "$bin" s.st2'
+# The editor that cannot be started, beside a copy of the program: 127 as
+# the shell says of a missing program, 126 of one that cannot be run.
+mkdir -p "$work/edges/bin" "$work/edges/libexec/varnhlot3"
+cp "$bin" "$work/edges/bin/varnhlot3"
+editor_place="$work/edges/bin/../libexec/varnhlot3/varnhlot3"
+edge "no editor beside it" 127 "varnhlot3: cannot start the editor $editor_place: No such file or directory" \
+    'bin/varnhlot3 s.st2'
+edge "an editor that may not be run" 126 "varnhlot3: cannot start the editor $editor_place: Permission denied" \
+    'printf x >libexec/varnhlot3/varnhlot3; chmod 644 libexec/varnhlot3/varnhlot3; bin/varnhlot3 s.st2'
+edge "an editor that is no program" 126 "varnhlot3: cannot start the editor $editor_place: Exec format error" \
+    'printf "\001\002" >libexec/varnhlot3/varnhlot3; chmod 755 libexec/varnhlot3/varnhlot3; bin/varnhlot3 s.st2'
+# Faults the system makes, through strace.
+if [ -n "${VARNHLOT_SANITIZED:-}" ]; then
+    echo "skip (faults through strace): the sanitizers' runtime does not run under ptrace"
+elif command -v strace >/dev/null; then
+    edge "no /proc/self/exe" 127 \
+        "varnhlot3: cannot find the program's own place, /proc/self/exe: No such file or directory" \
+        'strace -f -o /dev/null -e inject=readlink,readlinkat:error=ENOENT "$bin" s.st2'
+    # Where a file system reports a failed write: at the close. The close
+    # of descriptor 1 is found by its place among the program's closes.
+    edge "standard output that fails as it closes" 1 "$cannot_write (入出力エラーです)" \
+        'strace -o ../closes -e trace=close "$bin" --version >/dev/null
+        n=$(grep -n "^close(1)" ../closes | cut -d: -f1)
+        [ -n "$n" ] || { echo "standard output is never closed" >&2; exit 0; }
+        strace -o /dev/null -e inject=close:error=EIO:when=$n "$bin" --version >/dev/null'
+else
+    fail "(faults through strace): strace not found: apt-get install strace"
+fi
+# --text of a file that cannot be opened fails; git always hands over one
+# that can.
+edge "--text of a missing file" 1 "missing.st2: ファイル missing.st2 は開けません. (ファイルがありません)" \
+    '"$bin" --text missing.st2'
+
+# GNU's forms: help2man's usage lines, and the version's copyright and licence.
+usage=$(timeout 20 "$bin" --help </dev/null | sed -n '1,4p')
+expected_usage="Usage: varnhlot3 [options] [--] [FILE]
+  or:  varnhlot3 --check [--roles] [--strict] [--] FILE...
+  or:  varnhlot3 --render [--size PIXELS] [--] FILE OUT.png
+  or:  varnhlot3 --text [--] FILE"
+[ "$usage" = "$expected_usage" ] && echo "ok (the usage lines): GNU's 'or:'" \
+    || fail "(the usage lines): $usage"
+version=$(timeout 20 "$bin" --version </dev/null | sed -n '2,3p')
+licence=$(grep '^Copyright' "$(dirname "$0")/../../LICENSE" | sed 's/(c)/(C)/')
+if [ "$version" = "$licence
+License MIT: <https://opensource.org/licenses/MIT>." ]; then
+    echo "ok (the version's copyright and licence): $licence"
+else
+    fail "(the version's copyright and licence): $version"
 fi
 
 # The help ends, as GNU programs' does, with where to report bugs and the

@@ -398,64 +398,65 @@ TEST_P(UsageTable, ExitsWithStatus2AndTheUsage)
 INSTANTIATE_TEST_SUITE_P(
     Arguments, UsageTable,
     testing::Values(
-        UsageCase{"CheckWithoutFile", {u"--check"_s}, u"varnhlot3: --check needs at least one FILE"_s},
+        UsageCase{"CheckWithoutFile", {u"--check"_s}, u"varnhlot3: missing FILE operand after '--check'"_s},
         UsageCase{"CheckWithSize",
                   {u"--check"_s, u"good.st2"_s, u"--size"_s, u"128"_s},
-                  u"varnhlot3: --size goes with --render only"_s},
+                  u"varnhlot3: option '--size' is valid only with --render"_s},
         UsageCase{"CheckAndRender",
                   {u"--check"_s, u"--render"_s, u"good.st2"_s, u"out.png"_s},
-                  u"varnhlot3: --check and --render cannot be used together"_s},
+                  u"varnhlot3: options --check and --render are mutually exclusive"_s},
         // Named as typed, dashes and all.
         UsageCase{"UnknownOption",
                   {u"--check"_s, u"--frobnicate"_s, u"good.st2"_s},
-                  u"varnhlot3: Unknown option '--frobnicate'."_s},
+                  u"varnhlot3: unrecognized option '--frobnicate'"_s},
         UsageCase{"FileNamedWithADash",
                   {u"--check"_s, u"-dash.st2"_s},
-                  u"varnhlot3: Unknown option '-dash.st2'."_s},
+                  u"varnhlot3: unrecognized option '-dash.st2'"_s},
         // The bytes given, as every other message names a file, not text
         // decoded from them.
         UsageCase{"OptionInCp932",
                   {u"--check"_s, files::decodeFileName("-\x82\xa0.st2")},
-                  files::decodeFileName("varnhlot3: Unknown option '-\x82\xa0.st2'.")},
+                  files::decodeFileName("varnhlot3: unrecognized option '-\x82\xa0.st2'")},
         UsageCase{"RolesWithRender",
                   {u"--render"_s, u"good.st2"_s, u"out.png"_s, u"--roles"_s},
-                  u"varnhlot3: --roles goes with --check only"_s},
+                  u"varnhlot3: option '--roles' is valid only with --check"_s},
         UsageCase{"StrictWithRender",
                   {u"--render"_s, u"--strict"_s, u"good.st2"_s, u"out.png"_s},
-                  u"varnhlot3: --strict goes with --check only"_s},
+                  u"varnhlot3: option '--strict' is valid only with --check"_s},
+        UsageCase{
+            "RenderWithoutFiles", {u"--render"_s}, u"varnhlot3: missing FILE operand after '--render'"_s},
         UsageCase{"RenderWithoutOut",
                   {u"--render"_s, u"good.st2"_s},
-                  u"varnhlot3: --render needs FILE and OUT.png, 1 was given"_s},
+                  u"varnhlot3: missing OUT.png operand after 'good.st2'"_s},
         UsageCase{"RenderWithThree",
                   {u"--render"_s, u"good.st2"_s, u"out.png"_s, u"more.png"_s},
-                  u"varnhlot3: --render needs FILE and OUT.png, 3 were given"_s},
+                  u"varnhlot3: extra operand 'more.png'"_s},
         UsageCase{"SizeZero",
                   {u"--render"_s, u"good.st2"_s, u"out.png"_s, u"--size"_s, u"0"_s},
-                  u"varnhlot3: --size takes a whole number of pixels from 1 to 2200, not '0'"_s},
+                  u"varnhlot3: invalid number of pixels: '0' (from 1 to 2200)"_s},
         UsageCase{"SizeTooLarge",
                   {u"--render"_s, u"good.st2"_s, u"out.png"_s, u"--size=2201"_s},
-                  u"varnhlot3: --size takes a whole number of pixels from 1 to 2200, not '2201'"_s},
+                  u"varnhlot3: invalid number of pixels: '2201' (from 1 to 2200)"_s},
         UsageCase{"SizeNotANumber",
                   {u"--render"_s, u"good.st2"_s, u"out.png"_s, u"--size"_s, u"128px"_s},
-                  u"varnhlot3: --size takes a whole number of pixels from 1 to 2200, not '128px'"_s},
+                  u"varnhlot3: invalid number of pixels: '128px' (from 1 to 2200)"_s},
         UsageCase{"SizeMissing",
                   {u"--render"_s, u"good.st2"_s, u"out.png"_s, u"--size"_s},
-                  u"varnhlot3: --size needs a number of pixels"_s},
-        UsageCase{
-            "TextWithoutFile", {u"--text"_s}, u"varnhlot3: --text needs exactly one FILE, 0 were given"_s},
+                  u"varnhlot3: option '--size' requires an argument"_s},
+        UsageCase{"TextWithoutFile", {u"--text"_s}, u"varnhlot3: missing FILE operand after '--text'"_s},
         UsageCase{"TextWithTwoFiles",
                   {u"--text"_s, u"good.st2"_s, u"default.st2"_s},
-                  u"varnhlot3: --text needs exactly one FILE, 2 were given"_s},
+                  u"varnhlot3: extra operand 'default.st2'"_s},
         UsageCase{"TextAndCheck",
                   {u"--text"_s, u"--check"_s, u"good.st2"_s},
-                  u"varnhlot3: --text and --check cannot be used together"_s},
+                  u"varnhlot3: options --text and --check are mutually exclusive"_s},
         UsageCase{"TextWithSize",
                   {u"--text"_s, u"good.st2"_s, u"--size=22"_s},
-                  u"varnhlot3: --size goes with --render only"_s},
+                  u"varnhlot3: option '--size' is valid only with --render"_s},
         UsageCase{"StrictWithText",
                   {u"--strict"_s, u"--text"_s, u"good.st2"_s},
-                  u"varnhlot3: --strict goes with --check only"_s},
-        UsageCase{"RolesWithoutFile", {u"--roles"_s}, u"varnhlot3: --check needs at least one FILE"_s},
+                  u"varnhlot3: option '--strict' is valid only with --check"_s},
+        UsageCase{"RolesWithoutFile", {u"--roles"_s}, u"varnhlot3: missing FILE operand after '--check'"_s},
         UsageCase{"StandardInputTwice",
                   {u"--check"_s, u"-"_s, u"good.st2"_s, u"-"_s},
                   u"varnhlot3: '-' (standard input) can be given only once"_s}),
@@ -792,9 +793,11 @@ TEST_F(StageCommands, TextIsTheRowsAndTheBestScore)
 // What git needs of a text conversion: a file that is no stage is no
 // reason to give up the whole diff. --check's message on standard error,
 // the file as it is on standard output, at once and with exit status 0.
+// A file read but no stage is shown as it is, status 0, as git's textconv
+// needs; one that cannot be opened has nothing to show: status 1.
 TEST_F(StageCommands, TextOfAFileThatIsNoStageIsTheFileItself)
 {
-    // With whether it is a file that may be copied.
+    // With whether it is a file that is read and copied.
     for (const auto &[file, copied] :
          {std::pair{u"letter.st2"_s, true}, std::pair{u"empty.st2"_s, true}, std::pair{u"short.st2"_s, true},
           std::pair{u"wide.st2"_s, true}, std::pair{kCp932Broken, true}, std::pair{u"missing.st2"_s, false},
@@ -803,7 +806,7 @@ TEST_F(StageCommands, TextOfAFileThatIsNoStageIsTheFileItself)
         const ProgramRun check = editor({u"--check"_s, file});
         const ProgramRun run = editor({u"--text"_s, file});
         ASSERT_TRUE(run.finished) << "still running after 20 s";
-        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.exitCode, copied ? 0 : 1);
         EXPECT_FALSE(run.err.isEmpty());
         EXPECT_EQ(run.err, check.err);
         EXPECT_EQ(run.outBytes, copied ? stagetest::readBytes(folder.filePath(file)) : QByteArray());
@@ -887,6 +890,20 @@ INSTANTIATE_TEST_SUITE_P(
                     {u"--text"_s, u"good.st2"_s},
                     u"/dev/full"_s,
                     u"-: 標準出力に書き込めません. (ディスクに空きがありません)\n"_s},
+        // Every command's standard output is checked, the help and the
+        // version's too.
+        FailureCase{"HelpIntoAFullStandardOutput",
+                    {u"--help"_s},
+                    u"/dev/full"_s,
+                    u"-: 標準出力に書き込めません. (ディスクに空きがありません)\n"_s},
+        FailureCase{"VersionIntoAFullStandardOutput",
+                    {u"--version"_s},
+                    u"/dev/full"_s,
+                    u"-: 標準出力に書き込めません. (ディスクに空きがありません)\n"_s},
+        FailureCase{"TextOfAMissingFile",
+                    {u"--text"_s, u"missing.st2"_s},
+                    {},
+                    u"missing.st2: ファイル missing.st2 は開けません. (ファイルがありません)\n"_s},
         FailureCase{"TextOfNoStageIntoAFullStandardOutput",
                     {u"--text"_s, u"letter.st2"_s},
                     u"/dev/full"_s,
@@ -1038,7 +1055,9 @@ TEST_F(StageCommands, ThumbnailGoesIntoTheScratchFileAndNowhereElse)
         const ProgramRun refused = thumbnailer({u"--size"_s, u"128"_s, u"good.st2"_s, out});
         ASSERT_TRUE(refused.finished) << "still running after 20 s";
         EXPECT_EQ(refused.exitCode, 1);
-        EXPECT_EQ(refused.out + refused.err, QString());
+        EXPECT_EQ(refused.out, QString());
+        EXPECT_EQ(refused.err, editor({u"--render"_s, u"good.st2"_s, out}).err);
+        EXPECT_TRUE(refused.err.startsWith(out + u": ファイル "_s)) << refused.err.toStdString();
     }
     EXPECT_EQ(stagetest::readBytes(folder.filePath(u"good.st2"_s)), good);
     struct stat pipe {
@@ -1083,7 +1102,9 @@ TEST_F(StageCommands, AStageNamedInCp932RendersAndGetsAThumbnail)
     EXPECT_TRUE(samePixels(thumbnail, QImage(folder.filePath(u"good-thumb.png"_s), "PNG")));
 }
 
-TEST_F(StageCommands, ThumbnailerIsSilentAndWritesNothingForABadFile)
+// A thumbnail service logs its thumbnailers' standard error: the line
+// --render prints says there why a file has no thumbnail.
+TEST_F(StageCommands, ThumbnailerSaysWhyAndWritesNothingForABadFile)
 {
     for (const QString &file : {u"letter.st2"_s, u"empty.st2"_s, u"short.st2"_s, u"missing.st2"_s,
                                 u"folder"_s, u"fifo.st2"_s, u"/dev/zero"_s, kCp932Broken}) {
@@ -1091,9 +1112,16 @@ TEST_F(StageCommands, ThumbnailerIsSilentAndWritesNothingForABadFile)
         const ProgramRun run = thumbnailer({u"--size"_s, u"128"_s, file, u"thumb.png"_s});
         ASSERT_TRUE(run.finished) << "still running after 20 s";
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.out + run.err, QString());
+        EXPECT_EQ(run.out, QString());
+        EXPECT_EQ(run.err, editor({u"--render"_s, file, u"thumb.png"_s}).err);
+        EXPECT_TRUE(run.err.startsWith(file + u':')) << run.err.toStdString();
         EXPECT_FALSE(QFile::exists(folder.filePath(u"thumb.png"_s)));
     }
+    const ProgramRun unwritable = thumbnailer({u"--size"_s, u"128"_s, u"good.st2"_s, u"nowhere/thumb.png"_s});
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_EQ(
+        unwritable.err,
+        u"nowhere/thumb.png: ファイル nowhere/thumb.png を作成できません. (フォルダーがありません)\n"_s);
 }
 
 // Run other than as a file manager runs it: status 2, the usage line, and
