@@ -19,9 +19,10 @@ set(CPACK_STRIP_FILES TRUE)
 set(CPACK_GENERATOR DEB)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# An editor of the game's stages, not a game: Debian keeps such editors
-# (Tiled's maps, for one) in "editors", and the desktop entry's category is
-# Development to match.
+# An editor of the game's stages, not a game: a program for making a game's
+# data, as an editor of text makes a program's, so "editors", and the
+# desktop entry's category is Development to match. (Debian keeps Tiled, the
+# tile-map editor, in "utils"; that would fit as well.)
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
