@@ -6,13 +6,17 @@
 # them, the packages it needs at run time, one version throughout, no
 # error or warning from lintian, manual pages that man renders and that
 # name the same options as --help, a bash completion that completes them,
-# and a metainfo that appstreamcli takes.
+# a metainfo that appstreamcli takes, the README and docs/ with the example
+# stage, an icon for stage files, and programs on the shared C++ runtime.
 #   packaging/check-deb.sh BUILD-DIR [PACKAGE.deb]
 # CPACK names the cpack program when it is not on PATH (build-deb.sh).
 set -eu
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
 app_id=org.example.varnhlot3
+stage_icon=application-x-varnhlot3-stage
+doc=usr/share/doc/varnhlot3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -20,7 +24,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 missing=""
-for tool in lintian:lintian man:man-db appstreamcli:appstream; do
+for tool in lintian:lintian man:man-db appstreamcli:appstream mandoc:mandoc; do
     command -v "${tool%%:*}" >/dev/null 2>&1 || missing="$missing ${tool#*:}"
 done
 [ -f /usr/share/bash-completion/bash_completion ] || missing="$missing bash-completion"
@@ -58,14 +62,20 @@ dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' | sort >
     echo "usr/share/applications/$app_id.desktop"
     echo "usr/share/metainfo/$app_id.metainfo.xml"
     echo "usr/share/mime/packages/$app_id.xml"
-    echo usr/share/doc/varnhlot3/copyright
-    echo usr/share/doc/varnhlot3/changelog.gz
+    echo $doc/copyright
+    echo $doc/changelog.gz
+    echo $doc/README.md
+    for page in "$source_dir"/docs/*.md "$source_dir"/docs/*.png; do
+        echo "$doc/docs/$(basename "$page")"
+    done
+    echo $doc/examples/example-stage.st2
     echo usr/share/man/man1/varnhlot3.1.gz
     echo usr/share/man/man1/varnhlot3-thumbnailer.1.gz
     echo usr/share/bash-completion/completions/varnhlot3
     echo usr/share/lintian/overrides/varnhlot3
     for size in 16 32 48 64 128 256; do
         echo "usr/share/icons/hicolor/${size}x${size}/apps/varnhlot3.png"
+        echo "usr/share/icons/hicolor/${size}x${size}/mimetypes/$stage_icon.png"
     done
 } | sort >"$work/expected"
 if ! diff -u "$work/expected" "$work/files" >"$work/files.diff"; then
@@ -118,18 +128,65 @@ fi
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root
 "$root/usr/bin/varnhlot3" --version </dev/null >"$work/version" 2>&1 || true
+"$root/usr/bin/varnhlot3" --help </dev/null >"$work/help" 2>&1 || true
 [ "$(head -n 1 "$work/version")" = "varnhlot3 $version" ] || fail "--version says '$(head -n 1 "$work/version")', the package $version"
 metainfo=$root/usr/share/metainfo/$app_id.metainfo.xml
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo's release is not $version"
 grep -q '<lang>ja</lang>' "$metainfo" || fail "the metainfo does not say the program is in Japanese"
-if ! appstreamcli validate-tree --no-net --strict "$work/root" >"$work/tree.log" 2>&1; then
+if ! appstreamcli validate-tree --no-net --strict --pedantic "$work/root" >"$work/tree.log" 2>&1; then
     cat "$work/tree.log"
     fail "appstreamcli validate-tree on the unpacked package"
 fi
 for size in 16 32 48 64 128 256; do
-    png="$work/root/usr/share/icons/hicolor/${size}x${size}/apps/varnhlot3.png"
-    [ -f "$png" ] || continue
-    file -b "$png" | grep -q "^PNG image data, $size x $size," || fail "icon ${size}x${size} is $(file -b "$png")"
+    for png in "apps/varnhlot3.png" "mimetypes/$stage_icon.png"; do
+        png=$root/usr/share/icons/hicolor/${size}x${size}/$png
+        [ -f "$png" ] || continue
+        file -b "$png" | grep -q "^PNG image data, $size x $size," || fail "icon ${png#"$root"/} is $(file -b "$png")"
+    done
+done
+# A stage file is shown with its own icon, which the file type names.
+grep -q "<icon name=\"$stage_icon\"/>" "$root/usr/share/mime/packages/$app_id.xml" \
+    || fail "the stage file type does not name the icon $stage_icon"
+# The software centre's pictures are those of docs/, named the same at the
+# home page, the main window first; the contact is the address for reports.
+homepage=$(dpkg-deb -f "$deb" Homepage)
+sed -n 's|.*<image type="source"[^>]*>\(.*\)</image>.*|\1|p' "$metainfo" >"$work/screenshots"
+[ "$(head -n 1 "$work/screenshots")" = "${homepage}docs/main-window.png" ] \
+    || fail "the first screenshot is '$(head -n 1 "$work/screenshots")', not the main window's"
+while IFS= read -r url; do
+    case $url in
+    "${homepage}docs/"*) [ -f "$root/$doc/docs/${url#"${homepage}docs/"}" ] || fail "screenshot $url is no picture of docs/" ;;
+    *) fail "screenshot $url is not under the home page's docs/" ;;
+    esac
+done <"$work/screenshots"
+[ "$(grep -c '<caption xml:lang="ja">' "$metainfo")" -eq "$(wc -l <"$work/screenshots")" ] \
+    || fail "a screenshot has no Japanese caption"
+grep -q "<update_contact>$(sed -n 's/^Report bugs to: //p' "$work/help")</update_contact>" "$metainfo" \
+    || fail "the metainfo's update_contact is not the address --help gives for reports"
+
+# The README and the pages with their pictures as in the source, and the
+# example stage one that --check takes.
+for page in "$source_dir"/README.md "$source_dir"/docs/*.md "$source_dir"/docs/*.png; do
+    page=${page#"$source_dir"/}
+    [ -f "$root/$doc/$page" ] || continue
+    cmp -s "$source_dir/$page" "$root/$doc/$page" || fail "$doc/$page is not the source's $page"
+done
+cmp -s "$source_dir/docs/example-stage.st2" "$root/$doc/examples/example-stage.st2" \
+    || fail "$doc/examples/example-stage.st2 is not docs/example-stage.st2"
+if "$root/usr/bin/varnhlot3" --check --strict "$root/$doc/examples/example-stage.st2" </dev/null >"$work/example.log" 2>&1; then
+    echo "the example stage passes --check --strict"
+else
+    sed 's/^/  /' "$work/example.log"
+    fail "the example stage fails --check --strict"
+fi
+
+# Both programs on the C++ runtime the system keeps up to date.
+for program in usr/bin/varnhlot3 usr/bin/varnhlot3-thumbnailer; do
+    if ldd "$root/$program" | grep -q 'libstdc++\.so\.6 => /'; then
+        echo "$program uses the shared libstdc++.so.6"
+    else
+        fail "$program is not linked with the shared libstdc++.so.6"
+    fi
 done
 cmp -s "$here/$app_id.desktop" "$work/root/usr/share/applications/$app_id.desktop" \
     || fail "the packaged desktop file is not packaging/$app_id.desktop"
@@ -139,16 +196,26 @@ cmp -s "$here/$app_id.thumbnailer" "$work/root/usr/share/thumbnailers/$app_id.th
     || fail "the packaged thumbnailer entry is not packaging/$app_id.thumbnailer"
 
 # The manual pages, rendered by man as `man varnhlot3` shows them once the
-# package is installed: without a warning from groff, each with its name.
-# Words are not hyphenated here, so that no option is cut at a line end.
+# package is installed: without a warning from groff, each with its name,
+# and without a remark from mandoc's lint, style included, as Debian's
+# checks read them. Words are not hyphenated here, so that no option is cut
+# at a line end.
 for page in varnhlot3 varnhlot3-thumbnailer; do
     file=$root/usr/share/man/man1/$page.1.gz
     [ -f "$file" ] || continue
+    if ! mandoc -Tlint -W style "$file" >"$work/$page.lint" 2>&1; then
+        sed "s|$root/||; s/^/  /" "$work/$page.lint"
+        fail "mandoc -Tlint $page.1.gz"
+    fi
     if ! MANWIDTH=80 MANROFFOPT=-rHY=0 man --warnings -l "$file" >"$work/$page.txt" 2>"$work/$page.err" || [ -s "$work/$page.err" ]; then
         sed 's/^/  /' "$work/$page.err"
         fail "man -l $page.1.gz"
     fi
     grep -q "^ *$page - " "$work/$page.txt" || fail "$page(1) has no NAME line for $page"
+done
+# `man varnhlot3` leads to the installed README and the example stage.
+for path in /$doc/README.md /$doc/examples/example-stage.st2; do
+    grep -q "^ *$path\$" "$work/varnhlot3.txt" || fail "varnhlot3(1) does not name $path under FILES"
 done
 
 # The options each manual page gives in its SYNOPSIS and OPTIONS are those

@@ -19,9 +19,10 @@ set(CPACK_STRIP_FILES TRUE)
 set(CPACK_GENERATOR DEB)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# An editor of the game's stages, not a game: Debian keeps such editors
-# (Tiled's maps, for one) in "editors", and the desktop entry's category is
-# Development to match.
+# An editor of the game's stages, not a game: it makes a game's data as a
+# text editor makes a program's source, so "editors" (Debian keeps Tiled,
+# the tile-map editor, in "utils", which would fit too), and the desktop
+# entry's category is Development to match.
 set(CPACK_DEBIAN_PACKAGE_SECTION editors)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")

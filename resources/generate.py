@@ -223,19 +223,22 @@ def outputs():
             raise ArtError(f"{picture.path}: must be {size[0]} x {size[1]}")
         yield name + ".png", encode_rgb(picture)
 
-    # The icon is drawn twice: a full design, and a small one for the sizes
+    # Each icon is drawn twice: a full design, and a small one for the sizes
     # at which the full design's details turn to mush. Each size is an exact
-    # whole-number enlargement of one of the two.
-    large = load("icons/varnhlot3.txt")
-    small = load("icons/varnhlot3-small.txt")
-    for size in ICON_SIZES:
-        source = large if size % large.width == 0 else small
-        if size % source.width:
-            raise ArtError(f"no icon source divides {size} px")
-        data = encode_rgba(scaled(source, size // source.width))
-        yield f"icons/hicolor/{size}x{size}/apps/varnhlot3.png", data
-        if size == 256:
-            yield "icons/varnhlot3.png", data
+    # whole-number enlargement of one of the two. The program's icon is also
+    # compiled in at 256 px; the stage file's goes by the name the file type
+    # gives it, under the theme's file-type icons.
+    for name, context in (("varnhlot3", "apps"), ("application-x-varnhlot3-stage", "mimetypes")):
+        large = load(f"icons/{name}.txt")
+        small = load(f"icons/{name}-small.txt")
+        for size in ICON_SIZES:
+            source = large if size % large.width == 0 else small
+            if size % source.width:
+                raise ArtError(f"no icon source divides {size} px")
+            data = encode_rgba(scaled(source, size // source.width))
+            yield f"icons/hicolor/{size}x{size}/{context}/{name}.png", data
+            if name == "varnhlot3" and size == 256:
+                yield "icons/varnhlot3.png", data
 
 
 def main(argv):

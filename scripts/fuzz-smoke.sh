@@ -5,16 +5,17 @@
 # bytes a third of that. Any crash, leak or sanitizer report fails the
 # script; the input that caused it is left in fuzz/ as crash-*, leak-* or
 # timeout-*.
-#   scripts/fuzz-smoke.sh [build-dir]
+#   scripts/fuzz-smoke.sh [build-dir [cmake-option...]]
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-"$root/build-fuzz"}
+[ $# -gt 0 ] && shift
 seconds=${FUZZ_SECONDS:-30}
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVARNHLOT_FUZZ=ON -DVARNHLOT_FUZZ_ONLY=ON -DVARNHLOT_TESTS=OFF
+    -DVARNHLOT_FUZZ=ON -DVARNHLOT_FUZZ_ONLY=ON -DVARNHLOT_TESTS=OFF "$@"
 cmake --build "$build" --target stage_fuzz filename_fuzz
 
 # New inputs go to the scratch corpus; the seeds in fuzz/corpus stay as

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything and runs every test: once in a
-# plain build, once under AddressSanitizer and UBSan, then fuzzes the stage
+# plain build, once under AddressSanitizer and UBSan; builds Release with the
+# package's flags and checks its Debian package; then fuzzes the stage
 # reader for half a minute and file names for a few seconds. Tests that need a real window start their own X
 # server, so no display is needed.
 set -euo pipefail
@@ -14,9 +15,12 @@ jobs=$(nproc)
 echo "== formatting"
 "$root/scripts/check-format.sh"
 
+# Warnings fail every build here, so that one fails CI the day it appears;
+# only here: the package leaves a distribution's rebuild its own flags.
+werror=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 build() { # dir, extra cmake args...
     local dir=$1; shift
-    cmake -S "$root" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake -S "$root" -B "$dir" -G Ninja "$werror" "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
 }
 
@@ -35,6 +39,12 @@ echo "== plain build"
 build "$root/build/test" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNHLOT_BENCH=ON
 suite "$root/build/test"
 
+echo "== Release build with the package's flags, and its package"
+# As the Debian package is built: dpkg-buildflags' fortified functions at
+# the build type's -O3 warn of what the other builds never see.
+build "$root/build/package" -DCMAKE_BUILD_TYPE=Release -DVARNHLOT_BENCH=ON
+sh "$root/packaging/check-deb.sh" "$root/build/package"
+
 echo "== AddressSanitizer + UBSan build"
 build "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DVARNHLOT_SANITIZE=ON
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -44,7 +54,7 @@ suite "$root/build/asan"
 
 echo "== fuzzing the stage reader and file names briefly"
 fuzzlog="$root/build/fuzz-smoke.log"
-if "$root/scripts/fuzz-smoke.sh" >"$fuzzlog" 2>&1; then
+if "$root/scripts/fuzz-smoke.sh" "$root/build-fuzz" "$werror" >"$fuzzlog" 2>&1; then
     grep -E '^Done [0-9]+ runs' "$fuzzlog" || true
 else
     tail -n 60 "$fuzzlog"

@@ -25,7 +25,12 @@ std::string notADigitMessage(std::string_view character)
     constexpr char16_t kControlPictures = 0x2400;
     if (text.size() == 1 && text.front() < 0x20)
         text.front() = static_cast<char16_t>(kControlPictures + text.front());
-    return "'" + files::utf8Of(text) + "' は整数ではありません";
+    // Built by appending: `"'" + utf8Of(text)` inserts in front of the
+    // temporary, which GCC at -O3 takes for an overlapping copy (-Wrestrict).
+    std::string message = "'";
+    message += files::utf8Of(text);
+    message += "' は整数ではありません";
+    return message;
 }
 
 std::string bestScoreText(std::string_view afterCells)

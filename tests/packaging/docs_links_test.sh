@@ -3,11 +3,18 @@
 # Every link between the README and the pages of docs/ leads somewhere: a
 # file that is there and, after a #, a heading of that file (named as a
 # Markdown viewer names it: lower case, spaces as dashes, other punctuation
-# dropped). Links to the web are left alone.
-#   docs_links_test.sh SOURCE-DIR
+# dropped). Links to the web are left alone. Given the Debian package, the
+# same of the README and docs/ it installs into /usr/share/doc/varnhlot3/.
+#   docs_links_test.sh SOURCE-DIR | PACKAGE.deb
 set -u
-source_dir=$(cd "$1" && pwd)
 . "$(dirname "$0")/scratch.sh"
+case $1 in
+*.deb)
+    dpkg-deb -x "$1" "$work/root" || exit 1
+    source_dir=$work/root/usr/share/doc/varnhlot3
+    ;;
+*) source_dir=$(cd "$1" && pwd) ;;
+esac
 
 # anchors FILE: the anchor of each heading of FILE, one a line.
 anchors() {

@@ -99,4 +99,13 @@ EOF
     fi
 done
 
+# The icon a file manager gives a stage until it has a thumbnail: the
+# file type's own, which the installed icon theme has, not the program's.
+icon=$(gio info -a standard::icon "$work/files/stage.st2" 2>&1 | sed -n 's/^ *standard::icon: //p' | cut -d, -f1)
+if [ -n "$icon" ] && [ -f "$prefix/share/icons/hicolor/48x48/mimetypes/$icon.png" ]; then
+    echo "ok: a stage's icon is $icon, from share/icons/hicolor/*/mimetypes"
+else
+    fail "a stage's icon is '$icon', which is not in share/icons/hicolor/48x48/mimetypes"
+fi
+
 finish
