@@ -78,9 +78,29 @@ struct WriteResult {
         NotARegularFile,
         /// The name stands for WriteRules::keep.
         KeptFile,
+        /// Another writer holds the file's lock longer than
+        /// WriteRules::lockWait lets this one wait.
+        InUse,
+        /// The system reaches another file through the name than the
+        /// writer's own walk of its links did: a link changed meanwhile.
+        NameMoved,
+        /// The name is a descriptor's link to a file that has been removed.
+        Removed,
+    };
+    /// What the file holds once a write failed.
+    enum class Left {
+        /// Its old bytes: nothing changed, or they were put back.
+        OldBytes,
+        /// The new bytes, which the folder's failed sync may lose in a crash.
+        NewBytes,
+        /// Neither whole: the old bytes could not be read before or could
+        /// not be put back after; `copy` names a copy of them, if any.
+        Damaged,
     };
     Cause cause = Cause::Written;
     int error = 0;
+    Left left = Left::OldBytes;
+    std::string copy = {};
 
     bool written() const noexcept { return cause == Cause::Written; }
 };
@@ -88,7 +108,8 @@ struct WriteResult {
 struct WriteRules {
     /// Synced to disk before it takes the file's name. Off only for a file
     /// that is read once and thrown away, such as a thumbnail service's
-    /// scratch output, where the sync costs more than all the rest.
+    /// scratch output, where the sync costs more than all the rest. Such a
+    /// file also gets no copy of its old bytes when written in place.
     bool sync = true;
     /// Written into the existing file itself, which keeps its inode, rather
     /// than through a temporary file: for a scratch file that its reader
@@ -99,6 +120,11 @@ struct WriteRules {
     /// made from; refused under any of its names (a link, a hard link).
     /// Empty for none.
     std::string keep;
+    /// How long a write in place waits for another writer's lock on the
+    /// file: as long as it takes (a command), or a moment, after which it
+    /// fails with InUse (a window, which must not freeze).
+    enum class LockWait { AsLongAsItTakes, AMoment };
+    LockWait lockWait = LockWait::AsLongAsItTakes;
 };
 
 /// Writes `bytes` to the file named `path` by the rules above.

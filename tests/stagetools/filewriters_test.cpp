@@ -345,6 +345,12 @@ protected:
         ASSERT_TRUE(QDir().mkdir(m_scene.folder));
         ASSERT_TRUE(QDir().mkdir(m_scene.scratch));
         ASSERT_EQ(::chmod(encoded(m_scene.scratch).constData(), 0777), 0);
+        // Copies of old bytes that cannot go beside a file go to the user's
+        // state folder: one of the test's own, which every user may write.
+        m_state = m_dir.filePath(u"state"_s);
+        ASSERT_TRUE(QDir().mkdir(m_state));
+        ASSERT_EQ(::chmod(encoded(m_state).constData(), 0777), 0);
+        ASSERT_EQ(::setenv("XDG_STATE_HOME", encoded(m_state).constData(), 1), 0);
         if (c.row.smallDisk) {
             ASSERT_EQ(::mount("tmpfs", encoded(m_scene.folder).constData(), "tmpfs", 0, "size=12k,mode=0777"),
                       0)
@@ -383,6 +389,7 @@ protected:
 
     void TearDown() override
     {
+        ::unsetenv("XDG_STATE_HOME");
         if (GetParam().row.folderAttributes != 0)
             setAttributes(m_scene.folder, 0);
         ::chmod(encoded(m_scene.folder).constData(), 0755);
@@ -456,6 +463,7 @@ protected:
 
     QTemporaryDir m_dir;
     Scene m_scene;
+    QString m_state;
     bool m_mounted = false;
     std::unique_ptr<MainWindow> m_window;
     DialogScript m_dialogs;
@@ -567,6 +575,7 @@ TEST_P(FileWriters, WriteOrRefuseWithNothingChanged)
         EXPECT_EQ(stagetest::entries(scene.scratch), scratchBefore)
             << "something was left beside a link's file";
     }
+    EXPECT_EQ(stagetest::entries(m_state + u"/varnhlot3"_s), QStringList()) << "a copy of old bytes was left";
 }
 
 const char *const kNoRegularFile = "通常のファイルではありません";
@@ -989,13 +998,14 @@ protected:
 
 /// The writer's steps in the trace at `log`, each named by what its
 /// descriptor stands for.
-std::vector<std::string> stepsIn(const QString &log, const QString &folder, const QString &output)
+std::vector<std::string> stepsIn(const QString &log, const QString &folder, const QString &output,
+                                 const QString &copies = {})
 {
     std::vector<std::string> steps;
     QFile file(log);
     if (!file.open(QIODevice::ReadOnly))
         return {"no trace"};
-    const QRegularExpression sync(uR"(\b(?:fsync|fdatasync)\(\d+<([^>]*)>\) = 0)"_s);
+    const QRegularExpression sync(uR"(\b(?:fsync|fdatasync)\(\d+<([^>]*)>(?:\(deleted\))?\) = 0)"_s);
     const QRegularExpression rename(uR"(\brename(?:at2?)?\(.* = 0)"_s);
     for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
         if (const QRegularExpressionMatch match = sync.match(line); match.hasMatch()) {
@@ -1005,8 +1015,14 @@ std::vector<std::string> stepsIn(const QString &log, const QString &folder, cons
             else if (synced == output)
                 steps.push_back("sync output");
             else if (QFileInfo(synced).path() == folder
-                     && QFileInfo(synced).fileName().startsWith(u".varnhlot3-"))
+                     && (QFileInfo(synced).fileName().startsWith(u".varnhlot3-")
+                         || QFileInfo(synced).fileName().startsWith(u'#')))
+                // A hidden file of its own name, or one of none yet (O_TMPFILE).
                 steps.push_back("sync temporary");
+            else if (!copies.isEmpty() && synced == copies)
+                steps.push_back("sync copy's folder");
+            else if (!copies.isEmpty() && QFileInfo(synced).path() == copies)
+                steps.push_back("sync copy");
             else
                 steps.push_back("sync " + synced.toStdString());
         } else if (rename.match(line).hasMatch()) {
@@ -1055,16 +1071,21 @@ TEST_P(WriterSyncs, TheFileFirstThenTheFolder)
     // LeakSanitizer cannot look at a traced program (in a sanitized build).
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"ASAN_OPTIONS"_s, environment.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
+    const QString state = m_dir.filePath(u"state"_s);
+    ASSERT_TRUE(QDir().mkdir(state));
+    ASSERT_EQ(::chmod(encoded(state).constData(), 0777), 0);
+    environment.insert(u"XDG_STATE_HOME"_s, state);
     strace.setProcessEnvironment(environment);
     strace.start(u"strace"_s, arguments);
     ASSERT_TRUE(strace.waitForStarted()) << "strace is needed here (scripts/packages.txt)";
     ASSERT_TRUE(strace.waitForFinished(60000));
     ASSERT_EQ(::chmod(encoded(m_folder).constData(), 0755), 0);
+    EXPECT_EQ(stagetest::entries(state + u"/varnhlot3"_s), QStringList()) << "a copy of old bytes was left";
 
     EXPECT_EQ(strace.exitCode(), 0);
     EXPECT_TRUE(stagetest::readBytes(output).startsWith("\x89PNG\r\n\x1a\n"));
     EXPECT_EQ(stagetest::entries(m_folder), QStringList{u"out.png"_s});
-    EXPECT_EQ(stepsIn(log, m_folder, output), row.steps);
+    EXPECT_EQ(stepsIn(log, m_folder, output, state + u"/varnhlot3"_s), row.steps);
 }
 
 const std::vector<std::string> kBeside{"sync temporary", "rename", "sync folder"};
@@ -1074,8 +1095,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SyncRow{"NewFile", Program::Render, User::Root, 0755, SyncRow::Nothing, kBeside},
         SyncRow{"OwnFile", Program::Render, User::Unprivileged, 0777, SyncRow::Writers, kBeside},
-        // The name stays the file's: nothing of the folder changes.
-        SyncRow{"InPlace", Program::Render, User::Unprivileged, 0555, SyncRow::Roots, {"sync output"}},
+        // The name stays the file's: nothing of the folder changes. A copy
+        // of the old bytes is on the disk first, in the user's state folder
+        // as the file's own folder takes none.
+        SyncRow{"InPlace",
+                Program::Render,
+                User::Unprivileged,
+                0555,
+                SyncRow::Roots,
+                {"sync copy", "sync copy's folder", "sync output"}},
         // The folder cannot be opened to be synced: saved unsynced.
         SyncRow{"FolderThatCannotBeRead",
                 Program::Render,
