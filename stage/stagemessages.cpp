@@ -25,7 +25,11 @@ std::string notADigitMessage(std::string_view character)
     constexpr char16_t kControlPictures = 0x2400;
     if (text.size() == 1 && text.front() < 0x20)
         text.front() = static_cast<char16_t>(kControlPictures + text.front());
-    return "'" + files::utf8Of(text) + "' は整数ではありません";
+    // Appended one by one: GCC 12 warns (-Wrestrict) of "'" + a string when
+    // optimising, though the operator is sound.
+    std::string message = "'";
+    message += files::utf8Of(text);
+    return message += "' は整数ではありません";
 }
 
 std::string bestScoreText(std::string_view afterCells)
