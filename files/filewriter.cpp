@@ -23,6 +23,7 @@
 #include <cstring>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace files {
 
@@ -87,13 +88,35 @@ int openFolder(int base, const std::string &text)
 
 /// What stands at the end of the chain of symbolic links that starts at a
 /// name: the folder it is in, open, and its name there.
+/// A link the walk went through: where it stands, what it is, what it
+/// says, and the folder its text led to.
+struct Link {
+    Descriptor folder; ///< O_PATH
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string text;
+    dev_t toDevice = 0;
+    ino_t toInode = 0;
+};
+
 struct Target {
     Descriptor folder; ///< O_PATH
     std::string name;
     bool exists = false;
     struct stat info {
     };
+    std::vector<Link> chain;
 };
+
+/// The folder that `text`, a link's text, leads to from `folder`, open.
+Descriptor folderOfLink(int folder, const std::string &text)
+{
+    const SplitName split = splitName(text);
+    if (split.folder.empty())
+        return Descriptor(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return Descriptor(openFolder(split.folder.front() == '/' ? AT_FDCWD : folder, split.folder));
+}
 
 /// Follows the links from `path` as the system would, each link's target
 /// read in the link's own folder and looked for from there. Returns 0, the
@@ -141,16 +164,37 @@ int followLinks(const std::string &path, Target *target)
         if (length == 0 || static_cast<size_t>(length) >= link.size())
             return ENAMETOOLONG;
         link.resize(static_cast<size_t>(length));
-        split = splitName(link);
-        if (!split.folder.empty()) {
-            const int base = split.folder.front() == '/' ? AT_FDCWD : target->folder.get();
-            Descriptor next(openFolder(base, split.folder));
-            if (!next.valid())
-                return errno;
-            target->folder = std::move(next);
-        }
-        target->name = std::move(split.name);
+        Descriptor next = folderOfLink(target->folder.get(), link);
+        struct stat reached {
+        };
+        if (!next.valid() || ::fstat(next.get(), &reached) != 0)
+            return errno;
+        target->chain.push_back({std::move(target->folder), std::move(target->name), target->info.st_dev,
+                                 target->info.st_ino, link, reached.st_dev, reached.st_ino});
+        target->folder = std::move(next);
+        target->name = splitName(link).name;
     }
+}
+
+/// Whether every link of the walk is still there, saying what it said, and
+/// leading to the folder it led to: the system's walk of the name now goes
+/// where the writer's went.
+bool chainHolds(const Target &target)
+{
+    return std::all_of(target.chain.begin(), target.chain.end(), [](const Link &link) {
+        struct stat info {
+        };
+        std::string text(link.text.size() + 1, '\0');
+        if (::fstatat(link.folder.get(), link.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0
+            || info.st_dev != link.device || info.st_ino != link.inode
+            || ::readlinkat(link.folder.get(), link.name.c_str(), text.data(), text.size())
+                != static_cast<ssize_t>(link.text.size())
+            || text.compare(0, link.text.size(), link.text) != 0)
+            return false;
+        const Descriptor reached = folderOfLink(link.folder.get(), link.text);
+        return reached.valid() && ::fstat(reached.get(), &info) == 0 && info.st_dev == link.toDevice
+            && info.st_ino == link.toInode;
+    });
 }
 
 /// EFBIG where `end`, a file's length after a write, passes the file-size
@@ -773,7 +817,8 @@ bool isKept(const struct stat &info, const std::string &keep)
 /// follows (protected_symlinks) that a walk by the links' texts does not.
 /// A link of /proc to a descriptor's file names it by a text that is no
 /// name once the file is removed. Where the chain ends in a name to create,
-/// the system must find nothing there either.
+/// the system must find nothing there either, and every link must still
+/// lead to the folder it led the writer to.
 WriteResult sameAsTheSystems(const std::string &path, const Target &target)
 {
     struct stat reached {
@@ -781,7 +826,7 @@ WriteResult sameAsTheSystems(const std::string &path, const Target &target)
     if (::stat(path.c_str(), &reached) != 0) {
         if (errno != ENOENT)
             return {Cause::System, errno};
-        return target.exists ? WriteResult{Cause::NameMoved} : WriteResult{};
+        return target.exists || !chainHolds(target) ? WriteResult{Cause::NameMoved} : WriteResult{};
     }
     if (target.exists && reached.st_dev == target.info.st_dev && reached.st_ino == target.info.st_ino)
         return {};

@@ -1525,9 +1525,13 @@ TEST_F(WriterLocks, SaveFailsWhileAnotherWriterHoldsTheFile)
     EXPECT_EQ(stagetest::readBytes(m_folder + u"/2.png"_s), held);
 }
 
+class WriterWalks : public TracedWriteScene
+{
+};
+
 // A descriptor's link to a file that has been removed names it by a text
 // that is no file's name: refused, and no file of that text is made.
-TEST_F(WriterLocks, DescriptorOfARemovedFileIsRefused)
+TEST_F(WriterWalks, DescriptorOfARemovedFileIsRefused)
 {
     const std::string command = "cd '" + m_folder.toStdString() + "' && exec 3>gone.png && rm gone.png && '"
         + VARNHLOT3_PROGRAM + "' --render '" + m_input.toStdString() + "' /dev/fd/3 2>&1";
