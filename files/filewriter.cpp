@@ -721,7 +721,6 @@ WriteResult writeInPlace(std::string_view bytes, const Target &target, const Wri
     }
     if (!file.valid())
         return {Cause::System, errno};
-    const int fd = file.get();
     const auto failed = [&](int error, Left left = Left::OldBytes, std::string copy = {}) {
         if (!target.exists)
             ::unlinkat(folder, name, 0);
@@ -729,19 +728,23 @@ WriteResult writeInPlace(std::string_view bytes, const Target &target, const Wri
     };
     struct stat info {
     };
-    if (::fstat(fd, &info) != 0)
+    if (::fstat(file.get(), &info) != 0)
         return failed(errno);
     if (!S_ISREG(info.st_mode))
         return failed(EINVAL);
-    if (const int error = lockFile(fd, rules.lockWait); error != 0)
-        return error == EAGAIN ? WriteResult{Cause::InUse} : failed(error);
+    if (const int error = lockFile(file.get(), rules.lockWait); error != 0) {
+        WriteResult result = failed(error);
+        if (error == EAGAIN)
+            result = {Cause::InUse};
+        return result;
+    }
     // What the file holds once the lock is ours: another writer may have
     // changed it meanwhile.
     std::string old;
-    if (::fstat(fd, &info) != 0)
+    if (::fstat(file.get(), &info) != 0)
         return failed(errno);
     if (readable)
-        if (const int error = readAll(fd, &old); error != 0)
+        if (const int error = readAll(file.get(), &old); error != 0)
             return failed(error);
     Copy copy;
     if (readable && target.exists && rules.sync)
@@ -752,6 +755,7 @@ WriteResult writeInPlace(std::string_view bytes, const Target &target, const Wri
     // could not be read, the copy stays for the user.
     bool overwritten = false;
     const auto undone = [&](int error) {
+        const int fd = file.get();
         int again = 0;
         if (!target.exists) {
             again = 0;
@@ -769,6 +773,7 @@ WriteResult writeInPlace(std::string_view bytes, const Target &target, const Wri
         copy.remove();
         return failed(error);
     };
+    const int fd = file.get();
     if (!bytes.empty())
         for (;;) {
             const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
