@@ -35,6 +35,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -1542,6 +1543,33 @@ TEST_F(WriterWalks, DescriptorOfARemovedFileIsRefused)
     EXPECT_NE(::pclose(shell), 0);
     EXPECT_NE(said.find("削除されたファイルです"), std::string::npos) << said;
     EXPECT_EQ(stagetest::entries(m_folder), QStringList());
+}
+
+// Where the file system refuses a file without a name, the replacement is
+// a hidden file of its own name, removed or renamed as ever.
+TEST_F(WriterWalks, ReplacementWithoutO_TMPFILEHasAName)
+{
+    ASSERT_TRUE(make(Names::One));
+    const QString log = m_dir.filePath(u"trace"_s);
+    TracedProgram traced({u"-e"_s, u"trace=openat"_s, u"-o"_s, log}, Program::Render,
+                         arguments(Program::Render), false, m_state);
+    ASSERT_TRUE(traced.started());
+    ASSERT_EQ(traced.finished().first, 0);
+    const QList<QByteArray> opens = stagetest::readBytes(log).split('\n');
+    const auto unnamed = std::find_if(opens.begin(), opens.end(),
+                                      [](const QByteArray &line) { return line.contains("O_TMPFILE"); });
+    ASSERT_NE(unnamed, opens.end()) << "no O_TMPFILE";
+    const QString when = QString::number(unnamed - opens.begin() + 1);
+    for (const char *error : {"EOPNOTSUPP", "EISDIR", "EINVAL"}) {
+        ASSERT_TRUE(makeFile(m_output, oldBytes(), 0644, ::geteuid()));
+        TracedProgram program({u"-o"_s, u"/dev/null"_s, u"-e"_s,
+                               u"inject=openat:error=%1:when=%2"_s.arg(QString::fromUtf8(error), when)},
+                              Program::Render, arguments(Program::Render), false, m_state);
+        ASSERT_TRUE(program.started());
+        EXPECT_EQ(program.finished(), std::make_pair(0, std::string())) << error;
+        EXPECT_TRUE(stagetest::readBytes(m_output).startsWith("\x89PNG\r\n\x1a\n")) << error;
+        EXPECT_EQ(stagetest::entries(m_folder), QStringList{u"out.png"_s}) << error;
+    }
 }
 
 } // namespace
