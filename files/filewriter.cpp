@@ -8,23 +8,46 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #endif
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace files {
 
 namespace {
 
 using Cause = WriteResult::Cause;
+using Left = WriteResult::Left;
+
+/// The system's name of an open descriptor, which a link of /proc makes
+/// usable as a path.
+std::string procName(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+/// Calls `call` again while it is interrupted by a signal.
+template <typename Call> auto retried(Call call)
+{
+    for (;;) {
+        const auto result = call();
+        if (result >= 0 || errno != EINTR)
+            return result;
+    }
+}
 
 /// As many symbolic links as the system follows in one name (Linux's
 /// MAXSYMLINKS) before it gives up with ELOOP.
@@ -65,13 +88,35 @@ int openFolder(int base, const std::string &text)
 
 /// What stands at the end of the chain of symbolic links that starts at a
 /// name: the folder it is in, open, and its name there.
+/// A link the walk went through: where it stands, what it is, what it
+/// says, and the folder its text led to.
+struct Link {
+    Descriptor folder; ///< O_PATH
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string text;
+    dev_t toDevice = 0;
+    ino_t toInode = 0;
+};
+
 struct Target {
     Descriptor folder; ///< O_PATH
     std::string name;
     bool exists = false;
     struct stat info {
     };
+    std::vector<Link> chain;
 };
+
+/// The folder that `text`, a link's text, leads to from `folder`, open.
+Descriptor folderOfLink(int folder, const std::string &text)
+{
+    const SplitName split = splitName(text);
+    if (split.folder.empty())
+        return Descriptor(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return Descriptor(openFolder(split.folder.front() == '/' ? AT_FDCWD : folder, split.folder));
+}
 
 /// Follows the links from `path` as the system would, each link's target
 /// read in the link's own folder and looked for from there. Returns 0, the
@@ -119,16 +164,37 @@ int followLinks(const std::string &path, Target *target)
         if (length == 0 || static_cast<size_t>(length) >= link.size())
             return ENAMETOOLONG;
         link.resize(static_cast<size_t>(length));
-        split = splitName(link);
-        if (!split.folder.empty()) {
-            const int base = split.folder.front() == '/' ? AT_FDCWD : target->folder.get();
-            Descriptor next(openFolder(base, split.folder));
-            if (!next.valid())
-                return errno;
-            target->folder = std::move(next);
-        }
-        target->name = std::move(split.name);
+        Descriptor next = folderOfLink(target->folder.get(), link);
+        struct stat reached {
+        };
+        if (!next.valid() || ::fstat(next.get(), &reached) != 0)
+            return errno;
+        target->chain.push_back({std::move(target->folder), std::move(target->name), target->info.st_dev,
+                                 target->info.st_ino, link, reached.st_dev, reached.st_ino});
+        target->folder = std::move(next);
+        target->name = splitName(link).name;
     }
+}
+
+/// Whether every link of the walk is still there, saying what it said, and
+/// leading to the folder it led to: the system's walk of the name now goes
+/// where the writer's went.
+bool chainHolds(const Target &target)
+{
+    return std::all_of(target.chain.begin(), target.chain.end(), [](const Link &link) {
+        struct stat info {
+        };
+        std::string text(link.text.size() + 1, '\0');
+        if (::fstatat(link.folder.get(), link.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0
+            || info.st_dev != link.device || info.st_ino != link.inode
+            || ::readlinkat(link.folder.get(), link.name.c_str(), text.data(), text.size())
+                != static_cast<ssize_t>(link.text.size())
+            || text.compare(0, link.text.size(), link.text) != 0)
+            return false;
+        const Descriptor reached = folderOfLink(link.folder.get(), link.text);
+        return reached.valid() && ::fstat(reached.get(), &info) == 0 && info.st_dev == link.toDevice
+            && info.st_ino == link.toInode;
+    });
 }
 
 /// EFBIG where `end`, a file's length after a write, passes the file-size
@@ -187,21 +253,80 @@ bool folderKeepsItsNames(const Descriptor &readable)
 #endif
 }
 
-/// Creates a hidden file of a fixed-length name in `folder`, as file
+/// A random name for a hidden file that is only there while a save runs,
+/// of a fixed length so that any legal name can be saved beside it, as file
 /// managers leave hidden files out of their lists: ".varnhlot3-XXXXXX".
-/// Returns its descriptor, or -1 with errno set.
-int createTemporary(int folder, mode_t mode, std::string *temporary)
+std::string temporaryName()
 {
     static constexpr char kNameChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name = ".varnhlot3-";
+    for (int i = 0; i < 6; ++i)
+        name += kNameChars[::arc4random_uniform(sizeof kNameChars - 1)];
+    return name;
+}
+
+/// Calls `make(name)` with fresh names from `nameOf(attempt)` until one is
+/// not taken yet. Returns what `make` returned, -1 with errno set on failure.
+template <typename NameOf, typename Make> int underAFreshName(NameOf nameOf, Make make, std::string *name)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *temporary = ".varnhlot3-";
-        for (int i = 0; i < 6; ++i)
-            *temporary += kNameChars[::arc4random_uniform(sizeof kNameChars - 1)];
-        const int fd = ::openat(folder, temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        *name = nameOf(attempt);
+        const int result = retried([&] { return make(name->c_str()); });
+        if (result >= 0 || errno != EEXIST)
+            return result;
     }
     return -1;
+}
+
+/// The replacement being made in the target's folder: a file without a
+/// name (O_TMPFILE) that gets one only just before it takes the target's,
+/// so that a save killed before then leaves nothing; or, where the file
+/// system or a missing /proc cannot do that, a hidden file of its own name.
+struct Replacement {
+    Descriptor file;
+    std::string name; ///< empty while it has none
+};
+
+/// Returns 0 or the errno of the create that failed.
+int createReplacement(int folder, mode_t mode, Replacement *replacement)
+{
+    // The name is given through /proc, as anyone may (a link from the bare
+    // descriptor, AT_EMPTY_PATH, takes a capability).
+    static const bool procThere = ::access("/proc/self/fd", F_OK) == 0;
+    if (procThere) {
+        const int fd = retried([&] { return ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode); });
+        if (fd >= 0) {
+            replacement->file = Descriptor(fd);
+            return 0;
+        }
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
+    }
+    const int fd
+        = underAFreshName([](int) { return temporaryName(); },
+                          [&](const char *name) {
+                              return ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+                          },
+                          &replacement->name);
+    replacement->file = Descriptor(fd);
+    return fd < 0 ? errno : 0;
+}
+
+/// Gives the replacement its temporary name, if it has none yet.
+int nameReplacement(int folder, Replacement *replacement)
+{
+    if (!replacement->name.empty())
+        return 0;
+    const std::string from = procName(replacement->file.get());
+    std::string name;
+    const int linked = underAFreshName(
+        [](int) { return temporaryName(); },
+        [&](const char *to) { return ::linkat(AT_FDCWD, from.c_str(), folder, to, AT_SYMLINK_FOLLOW); },
+        &name);
+    if (linked != 0)
+        return errno;
+    replacement->name = std::move(name);
+    return 0;
 }
 
 /// Where the old file's extended attributes are read: the file open for
@@ -212,7 +337,10 @@ class AttributeSource
 {
 public:
     AttributeSource(int folder, const std::string &name)
-        : m_file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC))
+        : m_file(retried([&] {
+              return ::openat(folder, name.c_str(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+          }))
     {
         if (!m_file.valid() && errno == EACCES)
             m_file = Descriptor(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
@@ -220,20 +348,24 @@ public:
             m_readable = true;
         m_error = m_file.valid() ? 0 : errno;
         if (!m_readable)
-            m_path = "/proc/self/fd/" + std::to_string(m_file.get());
+            m_path = procName(m_file.get());
     }
 
     /// The errno of the open that failed, or 0.
     int error() const noexcept { return m_error; }
     ssize_t list(char *names, size_t size) const
     {
-        return m_readable ? ::flistxattr(m_file.get(), names, size)
-                          : ::listxattr(m_path.c_str(), names, size);
+        return retried([&] {
+            return m_readable ? ::flistxattr(m_file.get(), names, size)
+                              : ::listxattr(m_path.c_str(), names, size);
+        });
     }
     ssize_t get(const char *name, void *value, size_t size) const
     {
-        return m_readable ? ::fgetxattr(m_file.get(), name, value, size)
-                          : ::getxattr(m_path.c_str(), name, value, size);
+        return retried([&] {
+            return m_readable ? ::fgetxattr(m_file.get(), name, value, size)
+                              : ::getxattr(m_path.c_str(), name, value, size);
+        });
     }
 
 private:
@@ -263,8 +395,21 @@ template <typename Call> int readWhole(Call call, std::string *out)
     }
 }
 
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+
+/// Takes away the access ACL that a new file `fd` inherited from its
+/// folder's default ACL: a file made to stand for one that had none must
+/// not let more people read it than the old one did.
+int dropInheritedAcl(int fd)
+{
+    if (retried([fd] { return ::fremovexattr(fd, kAccessAcl); }) == 0 || errno == ENODATA || errno == ENOTSUP)
+        return 0;
+    return errno;
+}
+
 /// Copies the extended attributes of the file `from` (its ACLs, its
-/// security label, a user's own attributes) onto `to`. Returns 0, or the
+/// security label, a user's own attributes) onto `to`, and nothing more:
+/// an ACL `to` inherited that `from` lacks is taken away. Returns 0, or the
 /// errno of the first that could not be read or set.
 int copyAttributes(const AttributeSource &from, int to)
 {
@@ -272,18 +417,20 @@ int copyAttributes(const AttributeSource &from, int to)
     const auto list = [&from](char *buffer, size_t size) { return from.list(buffer, size); };
     if (const int error = readWhole(list, &names); error != 0)
         // A file system without such attributes gives the file none.
-        return error == ENOTSUP ? 0 : error;
+        return error == ENOTSUP ? dropInheritedAcl(to) : error;
+    bool accessAcl = false;
     for (size_t start = 0; start < names.size();) {
         const char *name = names.c_str() + start;
         start += std::strlen(name) + 1;
+        accessAcl = accessAcl || std::strcmp(name, kAccessAcl) == 0;
         std::string value;
         const auto get = [&from, name](char *buffer, size_t size) { return from.get(name, buffer, size); };
         if (const int error = readWhole(get, &value); error != 0)
             return error;
-        if (::fsetxattr(to, name, value.data(), value.size(), 0) != 0)
+        if (retried([&] { return ::fsetxattr(to, name, value.data(), value.size(), 0); }) != 0)
             return errno;
     }
-    return 0;
+    return accessAcl ? 0 : dropInheritedAcl(to);
 }
 
 /// Gives the new file `fd` what the old one at `target` carries besides its
@@ -297,109 +444,367 @@ int takeOver(int fd, const Target &target)
     if (::fstat(fd, &made) != 0)
         return errno;
     if ((made.st_uid != target.info.st_uid || made.st_gid != target.info.st_gid)
-        && ::fchown(fd, target.info.st_uid, target.info.st_gid) != 0)
+        && retried([&] { return ::fchown(fd, target.info.st_uid, target.info.st_gid); }) != 0)
         return errno;
     const AttributeSource old(target.folder.get(), target.name);
     if (const int error = old.error(); error != 0)
         return error;
     if (const int error = copyAttributes(old, fd); error != 0)
         return error;
-    return ::fchmod(fd, target.info.st_mode & 07777) != 0 ? errno : 0;
+    return retried([&] { return ::fchmod(fd, target.info.st_mode & 07777); }) != 0 ? errno : 0;
+}
+
+/// Whether an errno from giving the replacement the old file's owner, mode
+/// or attributes means this user or file system may not do it, so that only
+/// the file itself, written in place, keeps them. Any other is a failure.
+bool refusedToTakeOver(int error)
+{
+    return refusedForLackOfPermission(error) || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
 struct Attempt {
     enum { Written, Refused, Failed } outcome;
     int error = 0;
+    Left left = Left::OldBytes;
 };
 
-/// Writes `bytes` to a temporary file beside `target` that then takes its
-/// name in one step. Whatever goes wrong, the temporary file is removed.
-/// Refused: the folder refused the temporary file or the rename, or the
-/// new file could not take what the old one carries; the caller writes in
-/// place instead.
+/// Writes `bytes` to a new file beside `target` that then takes its name
+/// in one step. Whatever goes wrong, the new file is removed.
+/// Refused: the folder refused the new file or the rename, or the new file
+/// may not take what the old one carries; the caller writes in place
+/// instead.
 Attempt writeBeside(std::string_view bytes, const Target &target, bool sync)
 {
     const int folder = target.folder.get();
-    std::string temporary;
+    Replacement replacement;
     // Only the user may read it until it has the old file's owner and mode.
-    const int fd = createTemporary(folder, target.exists ? 0600 : 0666, &temporary);
-    if (fd < 0)
-        return {refusedForLackOfPermission(errno) ? Attempt::Refused : Attempt::Failed, errno};
+    if (const int error = createReplacement(folder, target.exists ? 0600 : 0666, &replacement); error != 0)
+        return {refusedForLackOfPermission(error) ? Attempt::Refused : Attempt::Failed, error};
+    const auto removed = [&](Attempt attempt) {
+        if (!replacement.name.empty())
+            ::unlinkat(folder, replacement.name.c_str(), 0);
+        return attempt;
+    };
 
     if (target.exists) {
-        if (const int error = takeOver(fd, target); error != 0) {
-            ::close(fd);
-            ::unlinkat(folder, temporary.c_str(), 0);
-            return {Attempt::Refused, error};
-        }
+        if (const int error = takeOver(replacement.file.get(), target); error != 0)
+            return removed({refusedToTakeOver(error) ? Attempt::Refused : Attempt::Failed, error});
     }
-    int error = writeAll(fd, bytes);
+    int error = writeAll(replacement.file.get(), bytes);
     if (error == 0)
-        error = syncError(fd, sync);
-    if (::close(fd) != 0 && error == 0)
+        error = syncError(replacement.file.get(), sync);
+    if (error == 0)
+        error = nameReplacement(folder, &replacement);
+    if (::close(replacement.file.release()) != 0 && error == 0)
         error = errno;
-    if (error == 0) {
-        if (beforeRenameHook())
-            beforeRenameHook()(temporary);
-        if (::renameat(folder, temporary.c_str(), folder, target.name.c_str()) == 0)
-            return {Attempt::Written};
-        error = errno;
-        ::unlinkat(folder, temporary.c_str(), 0);
-        // EBUSY: a file mounted over the name (a bind mount) can be written
-        // but never replaced.
-        return {refusedForLackOfPermission(error) || error == EBUSY ? Attempt::Refused : Attempt::Failed,
-                error};
-    }
-    ::unlinkat(folder, temporary.c_str(), 0);
-    return {Attempt::Failed, error};
+    if (error != 0)
+        return removed({Attempt::Failed, error});
+    if (beforeRenameHook())
+        beforeRenameHook()(replacement.name);
+    if (::renameat(folder, replacement.name.c_str(), folder, target.name.c_str()) == 0)
+        return {Attempt::Written};
+    error = errno;
+    // EBUSY: a file mounted over the name (a bind mount) can be written
+    // but never replaced.
+    return removed(
+        {refusedForLackOfPermission(error) || error == EBUSY ? Attempt::Refused : Attempt::Failed, error});
 }
 
-/// Writes `bytes` over the file at `target` itself, or creates it there.
+/// Writes all of `bytes` at the start of `fd`, going on after interruptions
+/// and short writes. Returns 0 or the errno.
+int writeAllAt(int fd, std::string_view bytes)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = retried(
+            [&] { return ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done)); });
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+/// Reads the whole of `fd` from its start. Returns 0 or the errno.
+int readAll(int fd, std::string *bytes)
+{
+    bytes->clear();
+    char block[65536];
+    for (;;) {
+        const ssize_t n
+            = retried([&] { return ::pread(fd, block, sizeof block, static_cast<off_t>(bytes->size())); });
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        bytes->append(block, static_cast<size_t>(n));
+    }
+}
+
+/// Takes the write lock of the whole file `fd` for as long as its
+/// descriptor is open: an open file description lock, which orders this
+/// program's own writers of one file (two editors, two build jobs), never
+/// lost when another descriptor of the file is closed. Returns 0, EAGAIN
+/// where another writer held it longer than `wait` allows, or the errno.
+/// A file system that keeps no locks is written unlocked.
+int lockFile(int fd, WriteRules::LockWait wait)
+{
+    struct flock lock {
+    };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    int result = 0;
+    if (wait == WriteRules::LockWait::AsLongAsItTakes) {
+        result = retried([&] { return ::fcntl(fd, F_OFD_SETLKW, &lock); });
+    } else {
+        // A window must not freeze: a few tries over a quarter of a second.
+        for (int tries = 0;; ++tries) {
+            result = retried([&] { return ::fcntl(fd, F_OFD_SETLK, &lock); });
+            if (result == 0 || (errno != EAGAIN && errno != EACCES) || tries == 25)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    if (result == 0)
+        return 0;
+    if (errno == EACCES)
+        return EAGAIN;
+    return errno == EINVAL || errno == ENOLCK || errno == ENOSYS || errno == EOPNOTSUPP ? 0 : errno;
+}
+
+/// The folder copies of old bytes go to where they cannot go beside the
+/// file: the user's own state folder, made where it is missing. Empty where
+/// there is none.
+std::string stateFolder()
+{
+    std::string folder;
+    if (const char *state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
+        folder = state;
+    else if (const char *home = std::getenv("HOME"); home && home[0] == '/')
+        folder = std::string(home) + "/.local/state";
+    else
+        return {};
+    folder += "/varnhlot3";
+    for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        if (::mkdir(folder.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST)
+            return {};
+        if (slash == std::string::npos)
+            break;
+    }
+    return folder;
+}
+
+/// The name of the copy of the file `path` in the state folder: its whole
+/// name, each "/" written "%2F" and each "%" "%25", so that it says which
+/// file it holds; the end of it where it would be too long.
+std::string stateCopyName(const std::string &path)
+{
+    std::string name;
+    for (const char c : path)
+        name += c == '/' ? std::string("%2F") : c == '%' ? std::string("%25") : std::string(1, c);
+    constexpr size_t kLongest = 200;
+    return name.size() > kLongest ? name.substr(name.size() - kLongest) : name;
+}
+
+/// A copy of a file's old bytes, kept on the disk while the file is
+/// written in place, so that a save killed part-way can be undone by hand.
+struct Copy {
+    Descriptor folder; ///< O_PATH
+    std::string name;
+    std::string path; ///< for the user; empty where there is no copy
+
+    void remove() const
+    {
+        if (!path.empty())
+            ::unlinkat(folder.get(), name.c_str(), 0);
+    }
+};
+
+/// Whether `error` says that a folder cannot take a copy, rather than that
+/// something failed: no right to write there, or no room.
+bool noPlaceForACopy(int error)
+{
+    return refusedForLackOfPermission(error) || error == EROFS || error == ENOSPC || error == EDQUOT;
+}
+
+/// Creates the copy of `target` in `folder` under `base` (or that with a
+/// random ending where a copy of that name is already there: the copy of
+/// an earlier save that was killed, which is kept), writes `old` to it and
+/// syncs it and its folder. Returns 0, -1 where this folder cannot take
+/// it, or the errno of a write that failed.
+int writeCopy(Descriptor folder, const std::string &base, const std::string &shownFolder,
+              const Target &target, std::string_view old, Copy *copy)
+{
+    // Never more open to others than the old file, and the user's own.
+    const mode_t mode = target.info.st_mode & 0600;
+    const int fd = underAFreshName(
+        [&base](int attempt) { return attempt == 0 ? base : base + temporaryName().substr(10); },
+        [&](const char *name) {
+            return ::openat(folder.get(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        },
+        &copy->name);
+    if (fd < 0)
+        return noPlaceForACopy(errno) || errno == ENAMETOOLONG ? -1 : errno;
+    Descriptor file(fd);
+    copy->folder = std::move(folder);
+    copy->path = shownFolder + "/" + copy->name;
+    int error = writeAll(fd, old);
+    if (error == 0)
+        error = dropInheritedAcl(fd);
+    if (error == 0 && retried([&] { return ::fchmod(fd, mode); }) != 0)
+        error = errno;
+    if (error == 0)
+        error = syncError(fd, true);
+    if (error == 0 && ::close(file.release()) != 0)
+        error = errno;
+    if (error == 0) {
+        const Descriptor readable(::openat(copy->folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (readable.valid())
+            error = syncError(readable.get(), true);
+    }
+    if (error != 0) {
+        copy->remove();
+        copy->path.clear();
+    }
+    return noPlaceForACopy(error) ? -1 : error;
+}
+
+/// Keeps a copy of `old`, the bytes of `target`: beside it where the folder
+/// takes it (and lets it be removed again), else in the state folder.
+/// Returns 0, also where neither place takes a copy (`copy` stays empty:
+/// the bytes are then only kept in memory), or the errno of a copy that
+/// could not be written, which fails the save.
+int keepCopy(const Target &target, std::string_view old, bool beside, Copy *copy)
+{
+    std::array<char, PATH_MAX> buffer{};
+    const ssize_t length = ::readlink(procName(target.folder.get()).c_str(), buffer.data(), buffer.size());
+    const std::string folder = length > 0 ? std::string(buffer.data(), static_cast<size_t>(length)) : ".";
+    if (beside) {
+        Descriptor here(::openat(target.folder.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        const int error
+            = writeCopy(std::move(here), "." + target.name + ".varnhlot3-old", folder, target, old, copy);
+        if (error >= 0)
+            return error;
+    }
+    const std::string state = stateFolder();
+    Descriptor stateOpen(state.empty() ? -1 : openFolder(AT_FDCWD, state));
+    if (!stateOpen.valid())
+        return 0;
+    const std::string path = folder == "/" ? "/" + target.name : folder + "/" + target.name;
+    const int error = writeCopy(std::move(stateOpen), stateCopyName(path), state, target, old, copy);
+    return std::max(error, 0);
+}
+
+/// Writes `bytes` over the file at `target` itself, or creates it there,
+/// under the file's lock. Its old bytes are read first and put back where
+/// any step fails; a synced write keeps a copy of them on the disk until it
+/// is done (beside the file where `copyBeside`), in case it is killed.
 /// The whole length is reserved before the first old byte changes, so that
-/// a full disk or a quota fails it with the old file untouched. Returns 0
-/// or the errno of what failed.
-int writeInPlace(std::string_view bytes, const Target &target, bool sync)
+/// a full disk or a quota fails it before anything changed.
+WriteResult writeInPlace(std::string_view bytes, const Target &target, const WriteRules &rules,
+                         bool copyBeside)
 {
     // An existing file is opened without O_CREAT: in a shared folder with
     // the sticky bit, the kernel may refuse O_CREAT on another user's file
     // even where writing it is allowed. Non-blocking, not through a link,
     // and judged by what was opened, in case the name now stands for
-    // something else than a file. Read and write where it may be read:
-    // where the file system cannot reserve room itself, the C library does
-    // it by reading each block.
+    // something else than a file. Read and write where it may be read: its
+    // old bytes are kept, and where the file system cannot reserve room
+    // itself, the C library does it by reading each block.
     const int folder = target.folder.get();
     const char *name = target.name.c_str();
     const int flags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC | (target.exists ? 0 : O_CREAT | O_EXCL);
-    int fd = ::openat(folder, name, O_RDWR | flags, 0666);
-    if (fd < 0 && errno == EACCES)
-        fd = ::openat(folder, name, O_WRONLY | flags, 0666);
-    if (fd < 0)
-        return errno;
+    bool readable = true;
+    Descriptor file(retried([&] { return ::openat(folder, name, O_RDWR | flags, 0666); }));
+    if (!file.valid() && errno == EACCES) {
+        readable = false;
+        file = Descriptor(retried([&] { return ::openat(folder, name, O_WRONLY | flags, 0666); }));
+    }
+    if (!file.valid())
+        return {Cause::System, errno};
+    const auto failed = [&](int error, Left left = Left::OldBytes, std::string copy = {}) {
+        if (!target.exists)
+            ::unlinkat(folder, name, 0);
+        return WriteResult{Cause::System, error, target.exists ? left : Left::OldBytes, std::move(copy)};
+    };
     struct stat info {
     };
-    int error = ::fstat(fd, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
-    if (error == 0 && !bytes.empty()) {
-        error = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
-        // A reservation that failed part-way may have made the file longer:
-        // its old bytes are all still there, and only those.
-        struct stat now {
-        };
-        if (error != 0 && ::fstat(fd, &now) == 0 && now.st_size > info.st_size)
-            (void)::ftruncate(fd, info.st_size);
+    if (::fstat(file.get(), &info) != 0)
+        return failed(errno);
+    if (!S_ISREG(info.st_mode))
+        return failed(EINVAL);
+    if (const int error = lockFile(file.get(), rules.lockWait); error != 0) {
+        WriteResult result = failed(error);
+        if (error == EAGAIN)
+            result = {Cause::InUse};
+        return result;
     }
+    // What the file holds once the lock is ours: another writer may have
+    // changed it meanwhile.
+    std::string old;
+    if (::fstat(file.get(), &info) != 0)
+        return failed(errno);
+    if (readable)
+        if (const int error = readAll(file.get(), &old); error != 0)
+            return failed(error);
+    Copy copy;
+    if (readable && target.exists && rules.sync)
+        if (const int error = keepCopy(target, old, copyBeside, &copy); error != 0)
+            return failed(error);
+
+    // Puts the old bytes back after `error`; where that fails too, or they
+    // could not be read, the copy stays for the user.
+    bool overwritten = false;
+    const auto undone = [&](int error) {
+        const int fd = file.get();
+        int again = 0;
+        if (!target.exists) {
+            again = 0;
+        } else if (overwritten && !readable) {
+            again = -1;
+        } else if (overwritten) {
+            again = writeAllAt(fd, old);
+        }
+        if (again == 0 && target.exists && retried([&] { return ::ftruncate(fd, info.st_size); }) != 0)
+            again = errno;
+        if (again == 0 && overwritten)
+            again = syncError(fd, rules.sync);
+        if (again != 0)
+            return failed(error, Left::Damaged, copy.path);
+        copy.remove();
+        return failed(error);
+    };
+    const int fd = file.get();
+    if (!bytes.empty())
+        for (;;) {
+            const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
+            if (error == EINTR)
+                continue;
+            if (error != 0)
+                return undone(error);
+            break;
+        }
     // Written over from the start and cut to length last: until the cut the
     // file is never shorter than its old length or the new one.
-    if (error == 0)
-        error = writeAll(fd, bytes);
-    if (error == 0 && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
-        error = errno;
-    if (error == 0)
-        error = syncError(fd, sync);
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0 && !target.exists)
-        ::unlinkat(folder, name, 0);
-    return error;
+    overwritten = true;
+    if (const int error = writeAllAt(fd, bytes); error != 0)
+        return undone(error);
+    if (retried([&] { return ::ftruncate(fd, static_cast<off_t>(bytes.size())); }) != 0)
+        return undone(errno);
+    if (const int error = syncError(fd, rules.sync); error != 0)
+        return undone(error);
+    // The close is checked too (a network file system reports there), and
+    // the old bytes can still be put back through a second descriptor of
+    // the same open file, which also keeps the lock until then.
+    Descriptor spare(::dup(fd));
+    if (::close(file.release()) != 0) {
+        const int error = errno;
+        if (!spare.valid())
+            return failed(error, Left::Damaged, copy.path);
+        file = std::move(spare);
+        return undone(error);
+    }
+    copy.remove();
+    return {};
 }
 
 /// Whether the file `info` describes is the file `keep` names.
@@ -409,6 +814,28 @@ bool isKept(const struct stat &info, const std::string &keep)
     };
     return !keep.empty() && ::stat(keep.c_str(), &kept) == 0 && kept.st_dev == info.st_dev
         && kept.st_ino == info.st_ino;
+}
+
+/// Whether the system's own walk of `path` reaches what the writer's walk
+/// of its links reached (`target`): a link may have been changed between
+/// the writer's steps, and the system honours rules about whose links it
+/// follows (protected_symlinks) that a walk by the links' texts does not.
+/// A link of /proc to a descriptor's file names it by a text that is no
+/// name once the file is removed. Where the chain ends in a name to create,
+/// the system must find nothing there either, and every link must still
+/// lead to the folder it led the writer to.
+WriteResult sameAsTheSystems(const std::string &path, const Target &target)
+{
+    struct stat reached {
+    };
+    if (::stat(path.c_str(), &reached) != 0) {
+        if (errno != ENOENT)
+            return {Cause::System, errno};
+        return target.exists || !chainHolds(target) ? WriteResult{Cause::NameMoved} : WriteResult{};
+    }
+    if (target.exists && reached.st_dev == target.info.st_dev && reached.st_ino == target.info.st_ino)
+        return {};
+    return {S_ISREG(reached.st_mode) && reached.st_nlink == 0 ? Cause::Removed : Cause::NameMoved};
 }
 
 } // namespace
@@ -423,6 +850,8 @@ WriteResult writeFile(const std::string &path, std::string_view bytes, const Wri
             return {Cause::NotARegularFile};
         return {Cause::System, error};
     }
+    if (const WriteResult same = sameAsTheSystems(path, target); !same.written())
+        return same;
     const int folder = target.folder.get();
     if (target.exists) {
         if (isKept(target.info, rules.keep))
@@ -440,21 +869,20 @@ WriteResult writeFile(const std::string &path, std::string_view bytes, const Wri
     const Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 
     // A file of several names keeps them all only when written in place.
-    const bool inPlace
-        = rules.inPlace || (target.exists && target.info.st_nlink > 1) || folderKeepsItsNames(readable);
+    const bool keepsNames = folderKeepsItsNames(readable);
+    const bool inPlace = rules.inPlace || (target.exists && target.info.st_nlink > 1) || keepsNames;
     bool written = false;
     if (!inPlace) {
         const Attempt beside = writeBeside(bytes, target, rules.sync);
         if (beside.outcome == Attempt::Failed)
             return {Cause::System, beside.error};
         // Refused: the file may still be writable, and the user has the
-        // right to save it. Such a write is not atomic, but it fails with
-        // the old file whole wherever the disk is the reason.
+        // right to save it, in place.
         written = beside.outcome == Attempt::Written;
     }
     if (!written) {
-        if (const int error = writeInPlace(bytes, target, rules.sync); error != 0)
-            return {Cause::System, error};
+        if (WriteResult result = writeInPlace(bytes, target, rules, !keepsNames); !result.written())
+            return result;
         if (target.exists)
             return {};
     }
@@ -462,7 +890,7 @@ WriteResult writeFile(const std::string &path, std::string_view bytes, const Wri
     // lasts through a power cut only once the folder is synced too.
     if (readable.valid())
         if (const int error = syncError(readable.get(), rules.sync); error != 0)
-            return {Cause::System, error};
+            return {Cause::System, error, Left::NewBytes};
     return {};
 }
 

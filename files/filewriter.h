@@ -20,7 +20,13 @@
 // walks a chain of symbolic links itself, reading each link in its folder
 // and going on from there; what stands at the chain's end is the system's
 // to say (a link of /proc, such as /dev/stdout onto a pipe, names no file
-// by its text). A link that leads nowhere names the file to create.
+// by its text). A link that leads nowhere names the file to create. At the
+// end the system's own walk of the name must reach the same file, or find
+// nothing where the chain ends in a name to create: a link changed in
+// between, or one the system will not follow for this user (a link of
+// another user's in /tmp, protected_symlinks), is refused (NameMoved), and
+// so is a descriptor's link to a removed file, whose text is no name
+// (Removed).
 //
 // The rules, for the name at the end of any chain of symbolic links (at
 // most 40 links, the system's own limit; every link stays a link):
@@ -39,31 +45,49 @@
 // | ... with more than one hard link      | writes in place, so every name sees   |
 // |                                       | the new content                       |
 // | ... WriteRules::inPlace               | writes in place                       |
-// | ... whose owner, group or extended    | writes in place (as a user who may    |
-// | attributes (ACLs, security labels)    | not give a file away)                 |
-// | the replacement cannot take           |                                       |
+// | ... whose owner, group or extended    | writes in place where the system      |
+// | attributes (ACLs, security labels)    | refuses them for lack of permission   |
+// | the replacement cannot take           | (EPERM, EACCES) or the file system    |
+// |                                       | cannot hold them (ENOTSUP); fails on  |
+// |                                       | any other errno (EINTR is tried again)|
 // | ... in a folder that refuses the      | writes in place (a folder the user    |
 // | temporary file or the rename for lack | may not write, a sticky folder, an    |
 // | of permission, or is busy (EBUSY: a   | append-only or immutable folder, a    |
 // | file mounted over a name)             | bind mount)                           |
 //
-// Beside: the bytes go to a hidden temporary file in the same folder,
-// ".varnhlot3-XXXXXX" (a fixed length, so that any legal name can be
-// saved), which first takes the old file's owner and group, its extended
-// attributes and then its mode; every write, the sync and the close are
-// checked before it takes the name in one step. A failure leaves the old
-// file as it was and removes the temporary file. Then the folder is synced
-// too, so that the new name outlasts a power cut (the file first, then its
-// folder); a folder the user may not read cannot be opened for that, and
-// the save stands unsynced. A folder that fails its sync fails the write,
-// though the name already has the new bytes.
+// Beside: the bytes go to a new file in the same folder, made without a
+// name (O_TMPFILE), so that a save killed part-way leaves nothing; where
+// the file system or a missing /proc cannot do that, a hidden temporary
+// file ".varnhlot3-XXXXXX" (a fixed length, so that any legal name can be
+// saved). It first takes the old file's owner and group, its extended
+// attributes, and no more of them (an access ACL the folder's default ACL
+// gave it goes where the old file had none; a new file keeps what the
+// folder gives), and then its mode; every write, the sync and the close
+// are checked; it is linked in under a temporary name just before it takes
+// the file's name in one step. A failure leaves the old file as it was and
+// removes the new one. Then the folder is synced too, so that the new name
+// outlasts a power cut (the file first, then its folder); a folder the user
+// may not read cannot be opened for that, and the save stands unsynced. A
+// folder that fails its sync fails the write, and says that the name holds
+// the new bytes (Left::NewBytes).
 //
-// In place: the whole length is reserved on the disk first
-// (posix_fallocate); where the room is not there the write fails with the
-// old file untouched. Then the old bytes are written over from the start,
-// the file is cut to the new length last and synced (a file created so,
-// its folder too). Only a failure of the disk itself part-way can leave it
-// half written. WriteRules::sync off syncs neither file nor folder.
+// In place: the file's write lock is taken first (an open file description
+// lock, which orders this program's own writers; WriteRules::lockWait says
+// how long to wait for it), and its old bytes are read. A synced write keeps
+// a synced copy of them until it is done, where a kill part-way leaves it
+// for the user: beside the file as ".NAME.varnhlot3-old" where the folder
+// takes it, else in the user's state folder ($XDG_STATE_HOME/varnhlot3, by
+// default ~/.local/state/varnhlot3) under the file's whole name with each
+// "/" written "%2F"; the user's own, of the old mode or narrower; where
+// neither place takes one, the old bytes are kept in memory only. Then the
+// whole length is reserved on the disk (posix_fallocate), the bytes written
+// over from the start, the file cut to the new length last and synced (a
+// file created so, its folder too), and the copy removed. Any step that
+// fails puts the old bytes back. Where they could not be read (a file the
+// user may write but not read) or putting them back fails too, the result
+// says the file is damaged (Left::Damaged) and where the copy is, if there
+// is one. WriteRules::sync off syncs neither file nor folder and keeps no
+// copy.
 
 namespace files {
 
@@ -78,9 +102,30 @@ struct WriteResult {
         NotARegularFile,
         /// The name stands for WriteRules::keep.
         KeptFile,
+        /// Another writer holds the file's lock longer than
+        /// WriteRules::lockWait lets this one wait.
+        InUse,
+        /// The system reaches another file through the name than the
+        /// writer's own walk of its links did: a link changed meanwhile.
+        NameMoved,
+        /// The name is a descriptor's link to a file that has been removed.
+        Removed,
+    };
+    /// What the file holds once a write failed.
+    enum class Left {
+        /// Its old bytes: nothing changed, or they were put back.
+        OldBytes,
+        /// The new bytes, which the folder's failed sync may lose in a crash.
+        NewBytes,
+        /// Neither whole: the old bytes could not be read before or could
+        /// not be put back after; `copy` names a copy of them, if any.
+        Damaged,
     };
     Cause cause = Cause::Written;
     int error = 0;
+    Left left = Left::OldBytes;
+    /// Where a copy of the old bytes is left for the user, when Damaged.
+    std::string copy = {};
 
     bool written() const noexcept { return cause == Cause::Written; }
 };
@@ -88,7 +133,8 @@ struct WriteResult {
 struct WriteRules {
     /// Synced to disk before it takes the file's name. Off only for a file
     /// that is read once and thrown away, such as a thumbnail service's
-    /// scratch output, where the sync costs more than all the rest.
+    /// scratch output, where the sync costs more than all the rest. Such a
+    /// file also gets no copy of its old bytes when written in place.
     bool sync = true;
     /// Written into the existing file itself, which keeps its inode, rather
     /// than through a temporary file: for a scratch file that its reader
@@ -99,6 +145,11 @@ struct WriteRules {
     /// made from; refused under any of its names (a link, a hard link).
     /// Empty for none.
     std::string keep;
+    /// How long a write in place waits for another writer's lock on the
+    /// file: as long as it takes (a command), or a moment, after which it
+    /// fails with InUse (a window, which must not freeze).
+    enum class LockWait { AsLongAsItTakes, AMoment };
+    LockWait lockWait = LockWait::AsLongAsItTakes;
 };
 
 /// Writes `bytes` to the file named `path` by the rules above.

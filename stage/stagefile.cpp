@@ -43,7 +43,11 @@ void writeStage(const Grid &grid, const QString &path)
     // The whole line is built before the file is touched.
     const QByteArray line = stageLine(grid);
     const std::string name = files::encodeFileName(path).toStdString();
-    const files::WriteResult result = files::writeFile(name, bytesOf(line));
+    // Another writer's lock on the file may keep the window waiting only a
+    // moment.
+    files::WriteRules rules;
+    rules.lockWait = files::WriteRules::LockWait::AMoment;
+    const files::WriteResult result = files::writeFile(name, bytesOf(line), rules);
     if (!result.written())
         throw StageError(textOf(cannotCreateMessage(name)), 0, 0, textOf(writeReason(result)));
 }

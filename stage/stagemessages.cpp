@@ -127,9 +127,24 @@ std::string writeReason(const files::WriteResult &result)
     case files::WriteResult::Cause::Written: return {};
     case files::WriteResult::Cause::NotARegularFile: return readReason({ReadFault::Cause::NotARegularFile});
     case files::WriteResult::Cause::KeptFile: return "読み込むステージと同じファイルです";
+    case files::WriteResult::Cause::InUse: return "ほかのプログラムがこのファイルに書き込み中です";
+    case files::WriteResult::Cause::NameMoved: return "名前の指すファイルが保存の途中で変わりました";
+    case files::WriteResult::Cause::Removed: return "削除されたファイルです";
     case files::WriteResult::Cause::System: break;
     }
-    return systemReason(result.error, Face::Writing);
+    std::string reason = systemReason(result.error, Face::Writing);
+    switch (result.left) {
+    case files::WriteResult::Left::OldBytes: break;
+    case files::WriteResult::Left::NewBytes:
+        reason += "。ファイルは新しい内容になりましたが、停電などで失われることがあります";
+        break;
+    case files::WriteResult::Left::Damaged:
+        reason += "。ファイルが壊れています";
+        reason += result.copy.empty() ? std::string("（元の内容は残せませんでした）")
+                                      : "。元の内容は " + files::displayName(result.copy) + " にあります";
+        break;
+    }
+    return reason;
 }
 
 } // namespace stage

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "bench/benchfolder.h"
+#include "files/filewriter.h"
 #include "stage/stageerror.h"
 #include "stage/stagefile.h"
 #include "stage/stagegrid.h"
@@ -158,6 +159,41 @@ void WriteStage(benchmark::State &state)
         stage::writeStage(grid, path);
 }
 BENCHMARK(WriteStage);
+
+// A stage of two names is written in place: the file's lock, its old bytes
+// read and kept in a synced copy beside it, the bytes written, cut to
+// length and synced, the copy removed.
+void WriteStageInPlace(benchmark::State &state)
+{
+    const stage::Grid grid = defaultGrid();
+    const QString path = benchFolder().filePath(QStringLiteral("linked.st2"));
+    stage::writeStage(grid, path);
+    const QByteArray other = QFile::encodeName(benchFolder().filePath(QStringLiteral("linked-too.st2")));
+    if (::link(QFile::encodeName(path).constData(), other.constData()) != 0) {
+        state.SkipWithError("no second name");
+        return;
+    }
+    for (auto _ : state)
+        stage::writeStage(grid, path);
+    ::unlink(other.constData());
+}
+BENCHMARK(WriteStageInPlace);
+
+// The thumbnailer's way: in place and unsynced, so with no copy, but its
+// old bytes still read to be put back.
+void WriteUnsyncedInPlace(benchmark::State &state)
+{
+    const QByteArray line = stage::stageLine(defaultGrid());
+    const std::string path
+        = QFile::encodeName(benchFolder().filePath(QStringLiteral("scratch.st2"))).toStdString();
+    files::WriteRules rules;
+    rules.sync = false;
+    rules.inPlace = true;
+    const std::string_view bytes(line.constData(), static_cast<size_t>(line.size()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(files::writeFile(path, bytes, rules));
+}
+BENCHMARK(WriteUnsyncedInPlace);
 
 // The same steps done by hand, to show what the writer's checks add.
 void PosixSafeWrite(benchmark::State &state)

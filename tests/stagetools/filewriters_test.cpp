@@ -35,7 +35,9 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -345,6 +347,12 @@ protected:
         ASSERT_TRUE(QDir().mkdir(m_scene.folder));
         ASSERT_TRUE(QDir().mkdir(m_scene.scratch));
         ASSERT_EQ(::chmod(encoded(m_scene.scratch).constData(), 0777), 0);
+        // Copies of old bytes that cannot go beside a file go to the user's
+        // state folder: one of the test's own, which every user may write.
+        m_state = m_dir.filePath(u"state"_s);
+        ASSERT_TRUE(QDir().mkdir(m_state));
+        ASSERT_EQ(::chmod(encoded(m_state).constData(), 0777), 0);
+        ASSERT_EQ(::setenv("XDG_STATE_HOME", encoded(m_state).constData(), 1), 0);
         if (c.row.smallDisk) {
             ASSERT_EQ(::mount("tmpfs", encoded(m_scene.folder).constData(), "tmpfs", 0, "size=12k,mode=0777"),
                       0)
@@ -383,6 +391,7 @@ protected:
 
     void TearDown() override
     {
+        ::unsetenv("XDG_STATE_HOME");
         if (GetParam().row.folderAttributes != 0)
             setAttributes(m_scene.folder, 0);
         ::chmod(encoded(m_scene.folder).constData(), 0755);
@@ -456,6 +465,7 @@ protected:
 
     QTemporaryDir m_dir;
     Scene m_scene;
+    QString m_state;
     bool m_mounted = false;
     std::unique_ptr<MainWindow> m_window;
     DialogScript m_dialogs;
@@ -567,6 +577,7 @@ TEST_P(FileWriters, WriteOrRefuseWithNothingChanged)
         EXPECT_EQ(stagetest::entries(scene.scratch), scratchBefore)
             << "something was left beside a link's file";
     }
+    EXPECT_EQ(stagetest::entries(m_state + u"/varnhlot3"_s), QStringList()) << "a copy of old bytes was left";
 }
 
 const char *const kNoRegularFile = "通常のファイルではありません";
@@ -940,6 +951,20 @@ const TargetRow kRows[] = {
      .asRoot = Outcome::Writes,
      .asUser = Outcome::Writes,
      .needsRoot = true},
+    // A folder whose default ACL lets another user in: the replacement, a
+    // new file there, inherits it, and must not let more people read it
+    // than the old file did.
+    {.name = "FileWithoutAclInFolderWithDefaultAcl",
+     .make =
+         [](Scene &s) {
+             const std::string command
+                 = "setfacl -d -m u:65003:rw '" + s.folder.toStdString() + "' 2>/dev/null";
+             return makeFile(s.target, oldBytes(), 0640, s.writer) && std::system(command.c_str()) == 0;
+         },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes,
+     .inPlaceAsRoot = false,
+     .inPlaceAsUser = false},
 };
 
 std::vector<WriterCase> allCases()
@@ -989,13 +1014,14 @@ protected:
 
 /// The writer's steps in the trace at `log`, each named by what its
 /// descriptor stands for.
-std::vector<std::string> stepsIn(const QString &log, const QString &folder, const QString &output)
+std::vector<std::string> stepsIn(const QString &log, const QString &folder, const QString &output,
+                                 const QString &copies = {})
 {
     std::vector<std::string> steps;
     QFile file(log);
     if (!file.open(QIODevice::ReadOnly))
         return {"no trace"};
-    const QRegularExpression sync(uR"(\b(?:fsync|fdatasync)\(\d+<([^>]*)>\) = 0)"_s);
+    const QRegularExpression sync(uR"(\b(?:fsync|fdatasync)\(\d+<([^>]*)>(?:\(deleted\))?\) = 0)"_s);
     const QRegularExpression rename(uR"(\brename(?:at2?)?\(.* = 0)"_s);
     for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
         if (const QRegularExpressionMatch match = sync.match(line); match.hasMatch()) {
@@ -1005,8 +1031,14 @@ std::vector<std::string> stepsIn(const QString &log, const QString &folder, cons
             else if (synced == output)
                 steps.push_back("sync output");
             else if (QFileInfo(synced).path() == folder
-                     && QFileInfo(synced).fileName().startsWith(u".varnhlot3-"))
+                     && (QFileInfo(synced).fileName().startsWith(u".varnhlot3-")
+                         || QFileInfo(synced).fileName().startsWith(u'#')))
+                // A hidden file of its own name, or one of none yet (O_TMPFILE).
                 steps.push_back("sync temporary");
+            else if (!copies.isEmpty() && synced == copies)
+                steps.push_back("sync copy's folder");
+            else if (!copies.isEmpty() && QFileInfo(synced).path() == copies)
+                steps.push_back("sync copy");
             else
                 steps.push_back("sync " + synced.toStdString());
         } else if (rename.match(line).hasMatch()) {
@@ -1055,16 +1087,21 @@ TEST_P(WriterSyncs, TheFileFirstThenTheFolder)
     // LeakSanitizer cannot look at a traced program (in a sanitized build).
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"ASAN_OPTIONS"_s, environment.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
+    const QString state = m_dir.filePath(u"state"_s);
+    ASSERT_TRUE(QDir().mkdir(state));
+    ASSERT_EQ(::chmod(encoded(state).constData(), 0777), 0);
+    environment.insert(u"XDG_STATE_HOME"_s, state);
     strace.setProcessEnvironment(environment);
     strace.start(u"strace"_s, arguments);
     ASSERT_TRUE(strace.waitForStarted()) << "strace is needed here (scripts/packages.txt)";
     ASSERT_TRUE(strace.waitForFinished(60000));
     ASSERT_EQ(::chmod(encoded(m_folder).constData(), 0755), 0);
+    EXPECT_EQ(stagetest::entries(state + u"/varnhlot3"_s), QStringList()) << "a copy of old bytes was left";
 
     EXPECT_EQ(strace.exitCode(), 0);
     EXPECT_TRUE(stagetest::readBytes(output).startsWith("\x89PNG\r\n\x1a\n"));
     EXPECT_EQ(stagetest::entries(m_folder), QStringList{u"out.png"_s});
-    EXPECT_EQ(stepsIn(log, m_folder, output), row.steps);
+    EXPECT_EQ(stepsIn(log, m_folder, output, state + u"/varnhlot3"_s), row.steps);
 }
 
 const std::vector<std::string> kBeside{"sync temporary", "rename", "sync folder"};
@@ -1074,8 +1111,15 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SyncRow{"NewFile", Program::Render, User::Root, 0755, SyncRow::Nothing, kBeside},
         SyncRow{"OwnFile", Program::Render, User::Unprivileged, 0777, SyncRow::Writers, kBeside},
-        // The name stays the file's: nothing of the folder changes.
-        SyncRow{"InPlace", Program::Render, User::Unprivileged, 0555, SyncRow::Roots, {"sync output"}},
+        // The name stays the file's: nothing of the folder changes. A copy
+        // of the old bytes is on the disk first, in the user's state folder
+        // as the file's own folder takes none.
+        SyncRow{"InPlace",
+                Program::Render,
+                User::Unprivileged,
+                0555,
+                SyncRow::Roots,
+                {"sync copy", "sync copy's folder", "sync output"}},
         // The folder cannot be opened to be synced: saved unsynced.
         SyncRow{"FolderThatCannotBeRead",
                 Program::Render,
@@ -1087,5 +1131,445 @@ INSTANTIATE_TEST_SUITE_P(
         SyncRow{"ThumbnailIntoItsScratchFile", Program::Thumbnailer, User::Root, 0755, SyncRow::Writers, {}},
         SyncRow{"ThumbnailOfANewName", Program::Thumbnailer, User::Root, 0755, SyncRow::Nothing, {}}),
     [](const testing::TestParamInfo<SyncRow> &info) { return info.param.name; });
+
+// Faults injected into the writer's system calls of the real programs, over
+// a file of one name (replaced beside), of two hard links and in a folder
+// the user may not write (both written in place): every name keeps its old
+// bytes, or the reason says what it holds; a copy of the old bytes is left
+// only where they could not be put back, and then the reason names it.
+enum class Names { One, TwoHardLinks, InFolderTheUserMayNotWrite };
+
+const char *const kIoError = "入出力エラーです";
+const char *const kNewButUnsynced = "ファイルは新しい内容になりましたが、停電などで失われることがあります";
+const char *const kDamaged = "ファイルが壊れています。元の内容は ";
+
+/// A program run under strace, with the state folder its copies go to.
+class TracedProgram
+{
+public:
+    /// Starts `program` with `arguments` under strace with `options`, as
+    /// nobody where `asNobody`.
+    TracedProgram(const QStringList &options, Program program, const QStringList &arguments, bool asNobody,
+                  const QString &state)
+    {
+        QStringList command{u"-f"_s, u"-qq"_s};
+        command << options;
+        if (asNobody && ::geteuid() == 0)
+            command << u"-u"_s << u"nobody"_s;
+        command << QString::fromUtf8(program == Program::Render ? VARNHLOT3_PROGRAM : THUMBNAILER_PROGRAM);
+        command << arguments;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // LeakSanitizer cannot look at a traced program (in a sanitized build).
+        environment.insert(u"ASAN_OPTIONS"_s, environment.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
+        environment.insert(u"XDG_STATE_HOME"_s, state);
+        m_strace.setProcessEnvironment(environment);
+        m_strace.start(u"strace"_s, command);
+    }
+
+    bool started() { return m_strace.waitForStarted(); }
+
+    /// Waits until the program stands at the entry of system call `number`
+    /// (an injected delay holds it there). False after ten seconds.
+    bool waitUntilIn(int number)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            const QByteArray children
+                = stagetest::readBytes(u"/proc/%1/task/%1/children"_s.arg(m_strace.processId()));
+            m_program = children.trimmed().toInt();
+            if (m_program > 0
+                && stagetest::readBytes(u"/proc/%1/syscall"_s.arg(m_program)).split(' ').value(0).toInt()
+                    == number)
+                return true;
+            ::usleep(10000);
+        }
+        return false;
+    }
+
+    void kill() const { ::kill(m_program, SIGKILL); }
+
+    /// The exit status (-1 where killed) and what it said.
+    std::pair<int, std::string> finished()
+    {
+        if (!m_strace.waitForFinished(60000))
+            return {-2, "still running"};
+        return {m_strace.exitStatus() == QProcess::NormalExit ? m_strace.exitCode() : -1,
+                m_strace.readAllStandardError().toStdString()};
+    }
+
+private:
+    QProcess m_strace;
+    pid_t m_program = 0;
+};
+
+/// The folder, the target of the names a row asks for, and the stage a
+/// program reads; the user's state folder for copies beside it.
+class TracedWriteScene : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_EQ(::chmod(encoded(m_dir.path()).constData(), 0755), 0);
+        m_folder = m_dir.filePath(u"folder"_s);
+        m_state = m_dir.filePath(u"state"_s);
+        m_input = m_dir.filePath(u"input.st2"_s);
+        m_output = m_folder + u"/out.png"_s;
+        ASSERT_TRUE(QDir().mkdir(m_folder));
+        ASSERT_TRUE(QDir().mkdir(m_state));
+        ASSERT_EQ(::chmod(encoded(m_state).constData(), 0777), 0);
+        ASSERT_TRUE(makeFile(m_input, stagetest::mapDigits(stagetest::randomGrid(31)) + "0\r\n", 0644, 0));
+    }
+
+    void TearDown() override { ::chmod(encoded(m_folder).constData(), 0755); }
+
+    /// Makes out.png with the old bytes, under the names `names` asks for;
+    /// false where that needs root and this is not.
+    bool make(Names names)
+    {
+        const uid_t owner = names == Names::InFolderTheUserMayNotWrite ? kNobody : ::geteuid();
+        if (owner != ::geteuid() && ::geteuid() != 0)
+            return false;
+        if (!makeFile(m_output, oldBytes(), 0644, owner))
+            return false;
+        if (names == Names::TwoHardLinks)
+            return ::link(encoded(m_output).constData(), encoded(m_folder + u"/2.png"_s).constData()) == 0;
+        if (names == Names::InFolderTheUserMayNotWrite)
+            return ::chmod(encoded(m_folder).constData(), 0555) == 0;
+        return true;
+    }
+
+    QStringList names(Names names) const
+    {
+        return names == Names::TwoHardLinks ? QStringList{m_output, m_folder + u"/2.png"_s}
+                                            : QStringList{m_output};
+    }
+
+    QStringList arguments(Program program, int side = 64) const
+    {
+        if (program == Program::Render)
+            return {u"--render"_s, m_input, m_output, u"--size"_s, QString::number(side)};
+        return {u"--size"_s, QString::number(side), m_input, m_output};
+    }
+
+    /// Copies of old bytes left beside the file or in the state folder.
+    QStringList copies(const QStringList &entriesBefore) const
+    {
+        QStringList left;
+        for (const QString &entry : stagetest::entries(m_folder))
+            if (!entriesBefore.contains(entry))
+                left << m_folder + u'/' + entry;
+        for (const QString &entry : stagetest::entries(m_state + u"/varnhlot3"_s))
+            left << m_state + u"/varnhlot3/"_s + entry;
+        return left;
+    }
+
+    /// Checks that `copy` holds the old bytes of out.png for its owner
+    /// alone, under a name that says which file it is.
+    static void expectRecoverable(const QString &copy, uid_t writer)
+    {
+        EXPECT_EQ(stagetest::readBytes(copy), oldBytes()) << copy.toStdString();
+        EXPECT_TRUE(copy.contains(u"out.png"_s)) << copy.toStdString();
+        struct stat info {
+        };
+        ASSERT_EQ(::stat(encoded(copy).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777 & ~0644, 0U) << "wider than the old file's mode";
+        EXPECT_EQ(info.st_mode & 0077, 0U) << "others may read the copy";
+        EXPECT_EQ(info.st_uid, writer);
+    }
+
+    static ino_t inodeOf(const QString &path)
+    {
+        struct stat info {
+        };
+        return ::stat(encoded(path).constData(), &info) == 0 ? info.st_ino : 0;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_folder;
+    QString m_state;
+    QString m_input;
+    QString m_output;
+};
+
+struct FaultRow {
+    const char *name;
+    Program program;
+    Names names;
+    const char *fault; ///< strace's inject=...
+    int status;
+    /// Words the reason holds; nullptr where the program says nothing.
+    const char *reason;
+    enum Bytes { Old, New, Neither } bytes;
+    /// Whether the file keeps its inode (written in place or untouched).
+    bool sameInode = true;
+    bool copyLeft = false;
+};
+
+void PrintTo(const FaultRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class WriterFaults : public TracedWriteScene, public testing::WithParamInterface<FaultRow>
+{
+};
+
+TEST_P(WriterFaults, EveryNameKeepsItsOldBytesOrTheReasonSaysWhat)
+{
+    const FaultRow &row = GetParam();
+    if (!make(row.names))
+        GTEST_SKIP() << "needs root";
+    const ino_t inode = inodeOf(m_output);
+    const QStringList before = stagetest::entries(m_folder);
+    const bool asNobody = row.names == Names::InFolderTheUserMayNotWrite;
+    TracedProgram program({u"-o"_s, u"/dev/null"_s, u"-e"_s, u"inject="_s + QString::fromUtf8(row.fault)},
+                          row.program, arguments(row.program), asNobody, m_state);
+    ASSERT_TRUE(program.started()) << "strace is needed here (scripts/packages.txt)";
+    const auto [status, said] = program.finished();
+    ASSERT_EQ(::chmod(encoded(m_folder).constData(), 0755), 0);
+
+    EXPECT_EQ(status, row.status) << said;
+    if (row.reason) {
+        EXPECT_NE(said.find(row.reason), std::string::npos) << said;
+    } else if (row.status == 0) {
+        EXPECT_EQ(said, "");
+    }
+    const QByteArray bytes = stagetest::readBytes(m_output);
+    for (const QString &name : names(row.names))
+        EXPECT_EQ(stagetest::readBytes(name), bytes) << name.toStdString() << " differs from out.png";
+    switch (row.bytes) {
+    case FaultRow::Old: EXPECT_EQ(bytes, oldBytes()); break;
+    case FaultRow::New: EXPECT_TRUE(bytes.startsWith("\x89PNG\r\n\x1a\n")); break;
+    case FaultRow::Neither: EXPECT_NE(bytes, oldBytes()); break;
+    }
+    EXPECT_EQ(inodeOf(m_output) == inode, row.sameInode);
+    const QStringList left = copies(before);
+    ASSERT_EQ(left.size(), row.copyLeft ? 1 : 0) << left.join(u' ').toStdString();
+    if (row.copyLeft) {
+        expectRecoverable(left.front(), asNobody ? kNobody : ::geteuid());
+        EXPECT_NE(said.find(kDamaged + left.front().toStdString()), std::string::npos) << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Injected, WriterFaults,
+    testing::Values(
+        // Replaced beside: the old file is untouched whatever fails before
+        // the rename, and no other file is left.
+        FaultRow{"ReplacementWrite", Program::Render, Names::One, "write:error=ENOSPC:when=1", 1, kDiskFull,
+                 FaultRow::Old},
+        FaultRow{"ReplacementSync", Program::Render, Names::One, "fsync:error=EIO:when=1", 1, kIoError,
+                 FaultRow::Old},
+        FaultRow{"ReplacementLink", Program::Render, Names::One, "linkat:error=ENOSPC:when=1", 1, kDiskFull,
+                 FaultRow::Old},
+        FaultRow{"Rename", Program::Render, Names::One, "renameat:error=EIO:when=1", 1, kIoError,
+                 FaultRow::Old},
+        // After the rename: failed, but the file holds the new bytes.
+        FaultRow{"FolderSyncAfterTheRename", Program::Render, Names::One, "fsync:error=EIO:when=2", 1,
+                 kNewButUnsynced, FaultRow::New, false},
+        // Giving the replacement the old file's mode: only a refusal of
+        // permission writes in place; a failure fails, an interruption is
+        // tried again.
+        FaultRow{"ModeFails", Program::Render, Names::One, "fchmod:error=EIO:when=1", 1, kIoError,
+                 FaultRow::Old},
+        FaultRow{"ModeRefused", Program::Render, Names::One, "fchmod:error=EPERM:when=1", 0, nullptr,
+                 FaultRow::New},
+        FaultRow{"ModeInterrupted", Program::Render, Names::One, "fchmod:error=EINTR:when=1", 0, nullptr,
+                 FaultRow::New, false},
+        FaultRow{"AttributesFail", Program::Render, Names::One, "flistxattr:error=EIO:when=1", 1, kIoError,
+                 FaultRow::Old},
+        // In place, a copy beside first: whatever step fails, the old bytes
+        // are put back and the copy goes.
+        FaultRow{"CopyWrite", Program::Render, Names::TwoHardLinks, "write:error=EIO:when=1", 1, kIoError,
+                 FaultRow::Old},
+        FaultRow{"Reserve", Program::Render, Names::TwoHardLinks, "fallocate:error=ENOSPC:when=1", 1,
+                 kDiskFull, FaultRow::Old},
+        FaultRow{"InPlaceWrite", Program::Render, Names::TwoHardLinks, "pwrite64:error=ENOSPC:when=1", 1,
+                 kDiskFull, FaultRow::Old},
+        FaultRow{"InPlaceCut", Program::Render, Names::TwoHardLinks, "ftruncate:error=EIO:when=1", 1,
+                 kIoError, FaultRow::Old},
+        FaultRow{"InPlaceSync", Program::Render, Names::TwoHardLinks, "fsync:error=EIO:when=3", 1, kIoError,
+                 FaultRow::Old},
+        FaultRow{"PuttingBack", Program::Render, Names::TwoHardLinks, "pwrite64:error=EIO:when=1..2", 1,
+                 kIoError, FaultRow::Neither, true, true},
+        // The same in a folder the user may not write: the copy goes to the
+        // user's state folder.
+        FaultRow{"InPlaceWriteAsUser", Program::Render, Names::InFolderTheUserMayNotWrite,
+                 "pwrite64:error=ENOSPC:when=1", 1, kDiskFull, FaultRow::Old},
+        FaultRow{"InPlaceCutAsUser", Program::Render, Names::InFolderTheUserMayNotWrite,
+                 "ftruncate:error=EIO:when=1", 1, kIoError, FaultRow::Old},
+        FaultRow{"PuttingBackAsUser", Program::Render, Names::InFolderTheUserMayNotWrite,
+                 "pwrite64:error=EIO:when=1..2", 1, kIoError, FaultRow::Neither, true, true},
+        // The thumbnailer writes its scratch file in place, with no copy,
+        // but still puts the old bytes back.
+        FaultRow{"ThumbnailWrite", Program::Thumbnailer, Names::One, "pwrite64:error=ENOSPC:when=1", 1,
+                 nullptr, FaultRow::Old},
+        FaultRow{"ThumbnailReserve", Program::Thumbnailer, Names::TwoHardLinks,
+                 "fallocate:error=ENOSPC:when=1", 1, nullptr, FaultRow::Old},
+        FaultRow{"ThumbnailCut", Program::Thumbnailer, Names::One, "ftruncate:error=EIO:when=1", 1, nullptr,
+                 FaultRow::Old}),
+    [](const testing::TestParamInfo<FaultRow> &info) { return info.param.name; });
+
+// A kill while a file is written: in place, its old bytes wait in a synced
+// copy to be taken back; replaced beside, nothing is left but the old file.
+struct KillRow {
+    const char *name;
+    Names names;
+    /// The system call the program is held at (strace's delay) and killed.
+    const char *syscall;
+    int number;
+    bool copyLeft;
+};
+
+void PrintTo(const KillRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class WriterKills : public TracedWriteScene, public testing::WithParamInterface<KillRow>
+{
+};
+
+TEST_P(WriterKills, TheOldBytesSurvive)
+{
+    const KillRow &row = GetParam();
+    if (!make(row.names))
+        GTEST_SKIP() << "needs root";
+    const QStringList before = stagetest::entries(m_folder);
+    const bool asNobody = row.names == Names::InFolderTheUserMayNotWrite;
+    const QString delay = QString::fromUtf8(row.syscall) + u":delay_enter=2000000:when=1"_s;
+    TracedProgram program({u"-o"_s, u"/dev/null"_s, u"-e"_s, u"inject="_s + delay}, Program::Render,
+                          arguments(Program::Render), asNobody, m_state);
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.waitUntilIn(row.number));
+    program.kill();
+    program.finished();
+    ASSERT_EQ(::chmod(encoded(m_folder).constData(), 0755), 0);
+
+    const QStringList left = copies(before);
+    ASSERT_EQ(left.size(), row.copyLeft ? 1 : 0) << left.join(u' ').toStdString();
+    if (row.copyLeft)
+        expectRecoverable(left.front(), asNobody ? kNobody : ::geteuid());
+    else
+        EXPECT_EQ(stagetest::readBytes(m_output), oldBytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Killed, WriterKills,
+    testing::Values(KillRow{"BeforeTheReplacementIsSynced", Names::One, "fsync", 74, false},
+                    KillRow{"InPlaceBeforeTheReserve", Names::TwoHardLinks, "fallocate", 285, true},
+                    KillRow{"InPlaceBeforeTheCut", Names::TwoHardLinks, "ftruncate", 77, true},
+                    KillRow{"InPlaceAsUser", Names::InFolderTheUserMayNotWrite, "fallocate", 285, true}),
+    [](const testing::TestParamInfo<KillRow> &info) { return info.param.name; });
+
+class WriterLocks : public TracedWriteScene
+{
+};
+
+// Two writers of one hard-linked file: the second waits for the first's
+// lock, so the file ends as one picture or the other, never a mix.
+TEST_F(WriterLocks, TwoWritersOneAfterTheOther)
+{
+    ASSERT_TRUE(make(Names::TwoHardLinks));
+    QStringList pictures;
+    for (int side : {440, 200}) {
+        QProcess render;
+        render.start(QString::fromUtf8(VARNHLOT3_PROGRAM),
+                     {u"--render"_s, m_input, u"-"_s, u"--size"_s, QString::number(side)});
+        ASSERT_TRUE(render.waitForFinished(60000));
+        pictures << QString::fromLatin1(render.readAllStandardOutput().toBase64());
+    }
+    // The larger picture's writer is held after its write, before its cut.
+    TracedProgram first({u"-o"_s, u"/dev/null"_s, u"-e"_s, u"inject=ftruncate:delay_enter=1000000:when=1"_s},
+                        Program::Render, arguments(Program::Render, 440), false, m_state);
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(first.waitUntilIn(77));
+    QProcess second;
+    second.start(QString::fromUtf8(VARNHLOT3_PROGRAM), arguments(Program::Render, 200));
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(first.finished().first, 0);
+    EXPECT_EQ(second.exitCode(), 0);
+
+    const QByteArray bytes = stagetest::readBytes(m_output);
+    EXPECT_EQ(stagetest::readBytes(m_folder + u"/2.png"_s), bytes);
+    EXPECT_TRUE(pictures.contains(QString::fromLatin1(bytes.toBase64()))) << "a mix of both pictures";
+    EXPECT_EQ(copies({u"2.png"_s, u"out.png"_s}), QStringList());
+}
+
+// The editor's Save waits only a moment for another writer's lock, then
+// says the file is in use, and leaves it as it was.
+TEST_F(WriterLocks, SaveFailsWhileAnotherWriterHoldsTheFile)
+{
+    ASSERT_TRUE(make(Names::TwoHardLinks));
+    QStringList errors;
+    QStringList reasons;
+    MainWindow window;
+    window.setErrorDisplay(std::make_unique<RecordingErrorDisplay>(&errors, &reasons));
+    ASSERT_TRUE(
+        makeFile(m_output, stagetest::mapDigits(stagetest::randomGrid(32)) + "0\r\n", 0644, ::geteuid()));
+    window.openStageFile(m_output);
+    ASSERT_EQ(errors, QStringList());
+    const QByteArray held = stagetest::readBytes(m_output);
+    const int fd = ::open(encoded(m_output).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    struct flock lock {
+    };
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(::fcntl(fd, F_OFD_SETLK, &lock), 0);
+    window.document().setChipAt(3, 3, (window.document().chipAt(3, 3) + 1) % 10);
+    windowparts::action(window, "saveStageAction")->trigger();
+    ::close(fd);
+
+    EXPECT_EQ(errors, QStringList{u"ファイル %1 を作成できません."_s.arg(m_output)});
+    EXPECT_EQ(reasons, QStringList{u"ほかのプログラムがこのファイルに書き込み中です"_s});
+    EXPECT_EQ(stagetest::readBytes(m_output), held);
+    EXPECT_EQ(stagetest::readBytes(m_folder + u"/2.png"_s), held);
+}
+
+class WriterWalks : public TracedWriteScene
+{
+};
+
+// A descriptor's link to a file that has been removed names it by a text
+// that is no file's name: refused, and no file of that text is made.
+TEST_F(WriterWalks, DescriptorOfARemovedFileIsRefused)
+{
+    const std::string command = "cd '" + m_folder.toStdString() + "' && exec 3>gone.png && rm gone.png && '"
+        + VARNHLOT3_PROGRAM + "' --render '" + m_input.toStdString() + "' /dev/fd/3 2>&1";
+    FILE *shell = ::popen(command.c_str(), "r");
+    ASSERT_NE(shell, nullptr);
+    std::string said(4096, '\0');
+    said.resize(std::fread(said.data(), 1, said.size(), shell));
+    EXPECT_NE(::pclose(shell), 0);
+    EXPECT_NE(said.find("削除されたファイルです"), std::string::npos) << said;
+    EXPECT_EQ(stagetest::entries(m_folder), QStringList());
+}
+
+// Where the file system refuses a file without a name, the replacement is
+// a hidden file of its own name, removed or renamed as ever.
+TEST_F(WriterWalks, ReplacementWithoutO_TMPFILEHasAName)
+{
+    ASSERT_TRUE(make(Names::One));
+    const QString log = m_dir.filePath(u"trace"_s);
+    TracedProgram traced({u"-e"_s, u"trace=openat"_s, u"-o"_s, log}, Program::Render,
+                         arguments(Program::Render), false, m_state);
+    ASSERT_TRUE(traced.started());
+    ASSERT_EQ(traced.finished().first, 0);
+    const QList<QByteArray> opens = stagetest::readBytes(log).split('\n');
+    const auto unnamed = std::find_if(opens.begin(), opens.end(),
+                                      [](const QByteArray &line) { return line.contains("O_TMPFILE"); });
+    ASSERT_NE(unnamed, opens.end()) << "no O_TMPFILE";
+    const QString when = QString::number(unnamed - opens.begin() + 1);
+    for (const char *error : {"EOPNOTSUPP", "EISDIR", "EINVAL"}) {
+        ASSERT_TRUE(makeFile(m_output, oldBytes(), 0644, ::geteuid()));
+        TracedProgram program({u"-o"_s, u"/dev/null"_s, u"-e"_s,
+                               u"inject=openat:error=%1:when=%2"_s.arg(QString::fromUtf8(error), when)},
+                              Program::Render, arguments(Program::Render), false, m_state);
+        ASSERT_TRUE(program.started());
+        EXPECT_EQ(program.finished(), std::make_pair(0, std::string())) << error;
+        EXPECT_TRUE(stagetest::readBytes(m_output).startsWith("\x89PNG\r\n\x1a\n")) << error;
+        EXPECT_EQ(stagetest::entries(m_folder), QStringList{u"out.png"_s}) << error;
+    }
+}
 
 } // namespace
