@@ -76,6 +76,8 @@ struct Scene {
     std::vector<gid_t> writerGroups;
     /// A file the row mounted over the target, to be taken away again.
     bool bindMounted = false;
+    /// A file system the row mounted in the folder, to be taken away again.
+    QString mountedDisk;
 };
 
 /// A regular file at `path` with `bytes`, `mode` and `owner`.
@@ -90,6 +92,28 @@ bool makeFile(const QString &path, QByteArrayView bytes, mode_t mode, uid_t owne
 QByteArray oldBytes()
 {
     return stagetest::mapDigits(stagetest::gridFromRows(stagetest::kDefaultRows)) + "0\r\n";
+}
+
+/// An old stage longer than any the program writes, its best score many
+/// digits long: a write in place that does not cut the file to its new
+/// length leaves the old tail.
+QByteArray longerOldBytes()
+{
+    return stagetest::mapDigits(stagetest::gridFromRows(stagetest::kDefaultRows)) + QByteArray(600, '9')
+        + "\r\n";
+}
+
+/// An old stage on a small file system of its own, mounted at the
+/// target's folder and then made read-only.
+bool makeOnReadOnlyDisk(Scene &s)
+{
+    const QByteArray disk = encoded(QFileInfo(s.target).path());
+    if (!QDir().mkpath(QFileInfo(s.target).path())
+        || ::mount("tmpfs", disk.constData(), "tmpfs", 0, "size=12k,mode=0777") != 0)
+        return false;
+    s.mountedDisk = QFileInfo(s.target).path();
+    return makeFile(s.target, oldBytes(), 0666, s.other)
+        && ::mount(nullptr, disk.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
 bool makePipe(const QString &path)
@@ -229,6 +253,8 @@ struct TargetRow {
     qsizetype pathLength = 0;
     /// The writer's standard output is a pipe while it writes.
     bool standardOutputIsAPipe = false;
+    /// No file can have the target's name, so Save has none it opened.
+    bool noFileCanHaveTheName = false;
     /// Whether a file that stands there is written in place (it keeps its
     /// inode) or replaced beside; unchecked where not given, and where the
     /// suite does not run as root (the "other" user is then the writer).
@@ -256,8 +282,9 @@ std::string caseName(const testing::TestParamInfo<WriterCase> &info)
         + (info.param.user == User::Root ? "_AsRoot" : "_AsUser");
 }
 
-/// What stands at `path`: a regular file's bytes, or its kind.
-std::string stateOf(const QString &path)
+/// What stands at `path`: a regular file's bytes, or its kind; for a link,
+/// what stands at its end, as far as a chain that ends somewhere goes.
+std::string stateOf(const QString &path, int links = 0)
 {
     struct stat info {
     };
@@ -265,7 +292,9 @@ std::string stateOf(const QString &path)
         return "nothing";
     if (S_ISLNK(info.st_mode)) {
         const QString target = QFileInfo(path).symLinkTarget();
-        return "link to " + target.toStdString() + ": " + stateOf(target);
+        if (links == 10)
+            return "link to " + target.toStdString() + " and so on";
+        return "link to " + target.toStdString() + ": " + stateOf(target, links + 1);
     }
     if (S_ISFIFO(info.st_mode))
         return "named pipe";
@@ -388,6 +417,8 @@ protected:
         ::chmod(encoded(m_scene.folder).constData(), 0755);
         if (m_scene.bindMounted)
             ::umount2(encoded(m_scene.target).constData(), MNT_DETACH);
+        if (!m_scene.mountedDisk.isEmpty())
+            ::umount2(encoded(m_scene.mountedDisk).constData(), MNT_DETACH);
         if (m_mounted)
             ::umount2(encoded(m_scene.folder).constData(), MNT_DETACH);
     }
@@ -575,11 +606,16 @@ const char *const kDiskFull = "ディスクに空きがありません";
 const char *const kSameAsInput = "読み込むステージと同じファイルです";
 const char *const kTooLarge = "ファイルが大きすぎます";
 const char *const kNoFolder = "フォルダーがありません";
+const char *const kReadOnlyDisk = "読み取り専用のファイルシステムです";
+const char *const kTooManyLinks = "シンボリックリンクが多すぎます";
+const char *const kNameTooLong = "ファイル名が長すぎます";
 
 /// 85 characters of three bytes each: 255 bytes, the longest legal name.
 const char *const kLongestName
     = "面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面"
       "面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面";
+/// A byte longer.
+const std::string kTooLongName = kLongestName + std::string("a");
 
 const TargetRow kRows[] = {
     {.name = "NewName",
@@ -607,9 +643,10 @@ const TargetRow kRows[] = {
      .asUser = Outcome::Refuses,
      .renderReason = kNoPermission,
      .needsRoot = true},
-    // The folder refuses the temporary file: written in place.
+    // The folder refuses the temporary file: written in place, over a
+    // longer old file.
     {.name = "WritableFileInReadOnlyFolder",
-     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other); },
+     .make = [](Scene &s) { return makeFile(s.target, longerOldBytes(), 0666, s.other); },
      .asRoot = Outcome::Writes,
      .asUser = Outcome::Writes,
      .folderMode = 0555,
@@ -806,6 +843,14 @@ const TargetRow kRows[] = {
      .asUser = Outcome::Writes,
      .folderMode = 02775,
      .needsRoot = true},
+    // Set-group-ID, as a team's files may be: root's replacement keeps it.
+    {.name = "SetGroupIdFile",
+     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 02664, s.other); },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Refuses,
+     .renderReason = kNoPermission,
+     .needsRoot = true,
+     .inPlaceAsRoot = false},
     {.name = "OwnFileWithAnAclEntry",
      .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0640, s.writer) && addAclEntry(s.target); },
      .asRoot = Outcome::Writes,
@@ -815,11 +860,11 @@ const TargetRow kRows[] = {
      .asRoot = Outcome::Writes,
      .asUser = Outcome::Writes,
      .needsRoot = true},
-    // Both names see the new content.
+    // Both names see the new content, written in place over a longer old one.
     {.name = "FileWithTwoNames",
      .make =
          [](Scene &s) {
-             return makeFile(s.target, oldBytes(), 0666, s.other)
+             return makeFile(s.target, longerOldBytes(), 0666, s.other)
                  && ::link(encoded(s.target).constData(), encoded(s.scratch + u"/second"_s).constData()) == 0;
          },
      .asRoot = Outcome::Writes,
@@ -887,6 +932,15 @@ const TargetRow kRows[] = {
      .renderReason = kTooLarge,
      .folderMode = 0555,
      .sizeLimit = 2048},
+    // Exactly a stage's length is within the limit.
+    {.name = "SizeLimitOfAStage",
+     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other); },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes,
+     .renderAsRoot = Outcome::Refuses,
+     .renderAsUser = Outcome::Refuses,
+     .renderReason = kTooLarge,
+     .sizeLimit = 487},
     {.name = "SizeLimitOfNothing",
      .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other); },
      .asRoot = Outcome::Refuses,
@@ -924,6 +978,30 @@ const TargetRow kRows[] = {
          },
      .asRoot = Outcome::Writes,
      .asUser = Outcome::Writes},
+    // Refused for the reasons the system gives, in their words.
+    {.name = "ReadOnlyFileSystem",
+     .make = makeOnReadOnlyDisk,
+     .asRoot = Outcome::Refuses,
+     .asUser = Outcome::Refuses,
+     .renderReason = kReadOnlyDisk,
+     .needsRoot = true,
+     .targetName = "disk/target"},
+    {.name = "LinkLoop",
+     .make =
+         [](Scene &s) {
+             return QFile::link(s.scratch + u"/loop"_s, s.target)
+                 && QFile::link(s.target, s.scratch + u"/loop"_s);
+         },
+     .asRoot = Outcome::Refuses,
+     .asUser = Outcome::Refuses,
+     .renderReason = kTooManyLinks},
+    {.name = "NameTooLong",
+     .make = [](Scene &) { return true; },
+     .asRoot = Outcome::Refuses,
+     .asUser = Outcome::Refuses,
+     .renderReason = kNameTooLong,
+     .targetName = kTooLongName.c_str(),
+     .noFileCanHaveTheName = true},
     // A single file mounted over the name (as into a container): it cannot
     // be renamed over, but it can be written.
     {.name = "BindMountedFile",
@@ -948,7 +1026,8 @@ std::vector<WriterCase> allCases()
     for (const TargetRow &row : kRows)
         for (Writer writer : {Writer::Save, Writer::SaveAs, Writer::Render})
             for (User user : {User::Root, User::Unprivileged})
-                cases.push_back({row, writer, user});
+                if (writer != Writer::Save || !row.noFileCanHaveTheName)
+                    cases.push_back({row, writer, user});
     return cases;
 }
 
