@@ -9,6 +9,7 @@
 #include "stagetestdata.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,7 @@ TEST(FileNamesOnDisk, AStageNamedInCp932ReadsAndSavesToTheSameBytes)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    const auto clean = qScopeGuard([&dir] { stagetest::emptyFolder(dir.path()); });
     const QByteArray folder = QFile::encodeName(dir.path()) + "/\x95X\x82\xcc\x96\xca"; // 氷の面
     ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
     const QByteArray file = folder
