@@ -1066,6 +1066,38 @@ protected:
     QString m_folder;
 };
 
+/// `program`, where the unprivileged user may run it: there itself, or,
+/// where a folder above it keeps that user out (a build in a home of mode
+/// 0700), a copy in `folder`, which that user reaches. It loads nothing
+/// from the build. Empty, with `why` set, where it cannot be run so.
+QString runnableByNobody(const QString &program, const QString &folder, std::string *why)
+{
+    const QByteArray path = encoded(program);
+    const UnprivilegedRun reach = runUnprivileged([&path]() -> std::string {
+        return ::access(path.constData(), X_OK) == 0 ? "" : std::strerror(errno);
+    });
+    if (reach.result != UnprivilegedRun::Result::Ran) {
+        *why = reach.output;
+        return {};
+    }
+    if (reach.output.empty())
+        return program;
+    const QString copy = folder + u'/' + QFileInfo(program).fileName();
+    if (!QFile::copy(program, copy) || ::chmod(encoded(copy).constData(), 0755) != 0) {
+        *why = "cannot copy " + program.toStdString() + " where nobody reaches it";
+        return {};
+    }
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(u"runuser"_s, {u"-u"_s, u"nobody"_s, u"--"_s, copy, u"--version"_s});
+    if (!run.waitForFinished(20000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+        *why = "a copy of " + program.toStdString()
+            + " does not run as nobody: " + run.readAll().toStdString();
+        return {};
+    }
+    return copy;
+}
+
 /// The writer's steps in the trace at `log`, each named by what its
 /// descriptor stands for.
 std::vector<std::string> stepsIn(const QString &log, const QString &folder, const QString &output)
@@ -1123,12 +1155,19 @@ TEST_P(WriterSyncs, TheFileFirstThenTheFolder)
                           u"trace=fsync,fdatasync,rename,renameat,renameat2"_s,
                           u"-o"_s,
                           log};
-    if (row.user == User::Unprivileged && ::geteuid() == 0)
+    QString program = row.program == Program::Render ? QStringLiteral(VARNHLOT3_PROGRAM)
+                                                     : QStringLiteral(THUMBNAILER_PROGRAM);
+    if (row.user == User::Unprivileged && ::geteuid() == 0) {
         arguments << u"-u"_s << u"nobody"_s;
+        std::string why;
+        program = runnableByNobody(program, m_dir.path(), &why);
+        if (program.isEmpty())
+            GTEST_SKIP() << why;
+    }
     if (row.program == Program::Render)
-        arguments << QStringLiteral(VARNHLOT3_PROGRAM) << u"--render"_s << input << output;
+        arguments << program << u"--render"_s << input << output;
     else
-        arguments << QStringLiteral(THUMBNAILER_PROGRAM) << u"--size"_s << u"128"_s << input << output;
+        arguments << program << u"--size"_s << u"128"_s << input << output;
     QProcess strace;
     strace.setProcessChannelMode(QProcess::ForwardedChannels);
     // LeakSanitizer cannot look at a traced program (in a sanitized build).
