@@ -80,11 +80,14 @@ struct Scene {
     QString mountedDisk;
 };
 
-/// A regular file at `path` with `bytes`, `mode` and `owner`.
+/// A regular file at `path` with `bytes`, `mode` and `owner`, of the
+/// owner's own group: this process's, or the one of the same number (the
+/// unprivileged users here have one).
 bool makeFile(const QString &path, QByteArrayView bytes, mode_t mode, uid_t owner)
 {
+    const gid_t group = owner == ::geteuid() ? ::getegid() : owner;
     return stagetest::writeBytes(path, bytes) && ::chmod(encoded(path).constData(), mode) == 0
-        && ::chown(encoded(path).constData(), owner, owner) == 0;
+        && ::chown(encoded(path).constData(), owner, group) == 0;
 }
 
 /// The stage every target holds before a write: a stage, so that --render
