@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // The last and first code points of each length, read
                     // one by one since a stray byte makes the name no UTF-8.
                     NameRow{"EachLengthsEdgesBesideAStrayByte",
-                            "\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80\xff.st2",
-                            u"\u07ff\u0800\uffff\U00010000"_s + kBad + u".st2"_s},
+                            "\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80\xff.st2",
+                            u"\u007f\u0080\u07ff\u0800\uffff\U00010000"_s + kBad + u".st2"_s},
                     // "ステージ1.st2" as Japanese Windows writes it.
                     NameRow{"Cp932",
                             "/tmp/\x83X\x83"
