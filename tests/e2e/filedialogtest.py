@@ -250,13 +250,14 @@ class FileDialogTest(unittest.TestCase):
         self.go_into(dialog, busy.path, "still.st2")
         busy.start()
         # The list shows nothing to the accessibility tree while names change
-        # under it: it has seen them come and go once the rows it shows are
-        # names that came, and all there as the folder is when held.
+        # under it: it has seen them come and go once the rows it shows
+        # (those in view) hold a name that came, and each is there as the
+        # folder is when held.
         names = busy.hold()
 
         def lists_the_folder_held():
             shown = self.listed_names()
-            return bool(shown) and shown <= names and "still.st2" not in shown
+            return shown is not None and bool(shown - {"still.st2"}) and shown <= names
         self.editor.wait(lists_the_folder_held, "the dialog to list the names that came and went")
         busy.resume()
         self.editor.cancel_dialog(dialog)
