@@ -110,7 +110,8 @@ done
 
 # lintian as a distribution runs it, every tag shown; an error or a warning
 # fails. Its notice about running as root is no tag.
-lintian --pedantic --display-info "$deb" >"$work/lintian.log" 2>&1 || true
+# Its scratch files go where ours do: it leaves some behind.
+TMPDIR=$work lintian --pedantic --display-info "$deb" >"$work/lintian.log" 2>&1 || true
 grep -v '^running with root privileges is not recommended!$' "$work/lintian.log" | sed 's/^/  lintian: /'
 if grep -qE '^[EW]: ' "$work/lintian.log"; then
     fail "lintian --pedantic reports errors or warnings"

@@ -28,7 +28,24 @@ passed=0
 suite() { # build dir: runs its tests and adds them to the count
     local log
     log=$(mktemp)
-    (cd "$1" && ctest --output-on-failure -j "$jobs") | tee "$log"
+    # A TMPDIR (which QTemporaryDir, mktemp and most tools take) and an
+    # XDG_RUNTIME_DIR of the suite's own: what a test leaves behind shows
+    # there and fails the run, where in the shared /tmp it would pile up
+    # unseen. Open to all as /tmp is, for the tests that run as nobody.
+    local scratch runtime status=0
+    scratch=$(mktemp -d) runtime=$(mktemp -d)
+    chmod 1777 "$scratch"
+    (cd "$1" && TMPDIR=$scratch XDG_RUNTIME_DIR=$runtime ctest --output-on-failure -j "$jobs") | tee "$log" \
+        || status=$?
+    local left
+    left=$(ls -A "$scratch")
+    if [ -n "$left" ]; then
+        echo "the tests left this in TMPDIR ($scratch):" >&2
+        (cd "$scratch" && ls -Ab)
+        status=1
+    fi
+    rm -rf "$scratch" "$runtime"
+    [ "$status" -eq 0 ] || exit "$status"
     local n
     n=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9][0-9]*\).*/\1/p' "$log")
     rm -f "$log"

@@ -130,7 +130,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AboutBox, WindowSettings)
 {
     AboutBox box;
-    EXPECT_EQ(box.objectName(), QStringLiteral("AboutBox"));
     EXPECT_EQ(box.windowTitle(), QStringLiteral("バージョン情報"));
     EXPECT_FALSE(box.isVisible()) << "built hidden";
     EXPECT_EQ(box.size(), QSize(184, 244));

@@ -12,7 +12,6 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 from atspitree import AtspiParts, AtspiTree, screen_extents
@@ -180,6 +179,13 @@ class EditorWindowTest(unittest.TestCase):
         left, top, _, _ = self.x.client_geometry(self.editor.window)
         self.x.double_click(left + column * CELL + CELL // 2, top + self.editor.menu_height + row * CELL + CELL // 2)
 
+    def wait_for_input_sent(self, code, name):
+        """Waits until the program has handled the pointer's presses and
+        releases so far, as it handles them in order: it has once a chip
+        picked after them, `code` called `name`, is the selected one."""
+        self.editor.pick_chip(code)
+        self.editor.wait(lambda: self.editor.selected_chip_label() == [name], f"the label to read {name}")
+
     def check_default_stage_shown(self, what):
         for row in range(SIZE):
             codes = self.editor.wait(lambda: self.shown_row(row, SIZE), f"row {row} to be painted")
@@ -311,13 +317,14 @@ class EditorWindowTest(unittest.TestCase):
         column, row = self.double_click_on("menu item", "新規作成(N)")
         self.wait_shows(3, 3, ICE)  # the new stage
         self.editor.wait(lambda: not self.editor.popup(), "the File menu to close")
+        self.editor.wait(lambda: self.editor.selected_chip_label() == ["GO!チップ"], "New to pick GO!チップ")
         # The second press came after the menu closed; its release soon after.
-        time.sleep(0.5)
+        self.wait_for_input_sent(KEROSENE, "灯油")
         self.check_default_stage_shown(f"after a double click on 新規作成(N) over cell ({column}, {row})")
 
-        # Both presses on the map: the chip New picked lands there.
+        # Both presses on the map: the chip picked lands there.
         self.double_click_on_cell(5, 5)
-        self.wait_shows(5, 5, GO)
+        self.wait_shows(5, 5, KEROSENE)
 
     def test_double_click_on_an_error_box_button_places_nothing_under_it(self):
         broken = os.path.join(self.data, "broken.st2")
@@ -330,11 +337,11 @@ class EditorWindowTest(unittest.TestCase):
         self.assertEqual(box.title, "Varnhlot3")
         column, row = self.double_click_on("push button", "OK")
         self.editor.wait_gone(box)
-        time.sleep(0.5)
+        self.wait_for_input_sent(KEROSENE, "灯油")
         self.check_default_stage_shown(f"after a double click on the box's OK over cell ({column}, {row})")
         # The next click places as ever.
         self.editor.click_cell(7, 7)
-        self.wait_shows(7, 7, PILLAR)
+        self.wait_shows(7, 7, KEROSENE)
 
     def test_exit_ends_the_program_at_once_without_writing(self):
         self.editor.pick_chip(PILLAR)

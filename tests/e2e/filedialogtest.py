@@ -19,6 +19,7 @@ from atspitree import AtspiTree
 from editorwindow import require_session, run_tests, scratch_folders, start_editor
 from editorwindowtest import files_under, stage_file
 from processload import Load
+from xdisplay import wait_until
 
 KEROSENE, PILLAR = 5, 9
 LABELS = {KEROSENE: "灯油", PILLAR: "コンクリート柱"}
@@ -47,6 +48,9 @@ class ChurnedFolder:
         with open(os.path.join(path, "still.st2"), "wb") as f:
             f.write(STAGE)
         self._stop = threading.Event()
+        self._going = threading.Event()
+        self._going.set()
+        self._held = threading.Event()
         self._thread = threading.Thread(target=self._churn, daemon=True)
 
     def start(self):
@@ -55,6 +59,11 @@ class ChurnedFolder:
     def _churn(self):
         i = 0
         while not self._stop.is_set():
+            # Held only once each name has come and gone.
+            if not self._going.is_set() and i >= 40:
+                self._held.set()
+                self._going.wait(0.1)
+                continue
             with open(os.path.join(self.path, f"part{i % 40}.st2"), "wb") as f:
                 f.write(STAGE)
             try:
@@ -63,6 +72,17 @@ class ChurnedFolder:
                 pass
             i += 1
             time.sleep(0.002)
+
+    def hold(self):
+        """Stops the churn for a while, once every name has come and gone;
+        returns the names the folder then holds."""
+        self._going.clear()
+        wait_until(self._held.is_set, 10, "the churn to hold")
+        return set(os.listdir(self.path))
+
+    def resume(self):
+        self._held.clear()
+        self._going.set()
 
     def stop(self):
         """Stops the churn and leaves the folder empty."""
@@ -229,11 +249,20 @@ class FileDialogTest(unittest.TestCase):
         dialog = self.open_dialog(access_key, title)
         self.go_into(dialog, busy.path, "still.st2")
         busy.start()
-        time.sleep(1)  # long enough for the dialog to see names come and go
+        # The list shows nothing to the accessibility tree while names change
+        # under it: it has seen them come and go once the rows it shows
+        # (those in view) hold a name that came, and each is there as the
+        # folder is when held.
+        names = busy.hold()
+
+        def lists_the_folder_held():
+            shown = self.listed_names()
+            return shown is not None and bool(shown - {"still.st2"}) and shown <= names
+        self.editor.wait(lists_the_folder_held, "the dialog to list the names that came and went")
+        busy.resume()
         self.editor.cancel_dialog(dialog)
         self.editor.pick_chip(picked)
         self.wait_label(picked, f"one click to pick chip {picked} after {title}")
-        time.sleep(1)  # the click's own events and repaints
         self.check_idle(f"after {title} visited a busy folder")
 
         # The folder changes while no dialog is open.

@@ -5,6 +5,7 @@
 
 #include "editor/mainwindow.h"
 #include "editor/stagefiledialog.h"
+#include "files/filename.h"
 #include "stage/stagedocument.h"
 #include "tests/stage/stagetestdata.h"
 
@@ -22,12 +23,15 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -284,11 +288,13 @@ TEST(StageFileDialogInTheWindow, OpenOffersNothingAndSaveOffersStagedata)
 // Open and Save As start in the folder of the stage opened or saved last,
 // whichever way it came: from the command line, by a drop, through a
 // dialog, by Save. A failed open moves nothing; the name Save As offers is
-// its own.
+// its own. A folder named on Windows, which Qt's dialog cannot show, moves
+// nothing either.
 TEST(StageFileDialogInTheWindow, StartInTheFolderOfTheStageOpenedOrSavedLast)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    const auto clean = qScopeGuard([&dir] { stagetest::emptyFolder(dir.path()); });
     const QString stages = dir.filePath(u"stages"_s);
     const QString copies = dir.filePath(u"copies"_s);
     const QString broken = dir.filePath(u"broken"_s);
@@ -297,6 +303,12 @@ TEST(StageFileDialogInTheWindow, StartInTheFolderOfTheStageOpenedOrSavedLast)
     const QByteArray stageBytes = defaultStageBytes();
     ASSERT_TRUE(stagetest::writeBytes(stages + u"/ice3.st2"_s, stageBytes));
     ASSERT_TRUE(stagetest::writeBytes(broken + u"/cut.st2"_s, "123"));
+    // "ステージ" in CP932 bytes.
+    const QString windows = files::decodeFileName(files::encodeFileName(dir.path())
+                                                  + "/\x83X\x83"
+                                                    "e\x81[\x83W");
+    ASSERT_EQ(::mkdir(files::encodeFileName(windows).constData(), 0755), 0);
+    ASSERT_TRUE(stagetest::writeBytes(windows + u"/ice3.st2"_s, stageBytes));
 
     MainWindow window;
     QStringList errors;
@@ -353,6 +365,8 @@ TEST(StageFileDialogInTheWindow, StartInTheFolderOfTheStageOpenedOrSavedLast)
         // Save writes the stage opened last, copies/copy.st2.
         {"saved by Save", [&] { windowparts::action(window, "saveStageAction")->trigger(); }, copies,
          u"other.st2"_s},
+        {"opened from a folder named on Windows", [&] { window.openStageFile(windows + u"/ice3.st2"_s); },
+         copies, u"other.st2"_s},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);

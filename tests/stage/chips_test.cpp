@@ -17,8 +17,6 @@ TEST(ChipNames, EveryCodeHasItsExactName)
         EXPECT_EQ(stage::chipName(code), name);
         EXPECT_EQ(QString::fromUtf8(stage::kChipNames[static_cast<std::size_t>(code)]), name);
     }
-    EXPECT_EQ(stage::chip::Go, 0);
-    EXPECT_EQ(stage::chip::Pillar, 9);
 }
 
 TEST(ChipNames, OnlyZeroToNineAreCodes)

@@ -9,6 +9,7 @@
 #include "stagetestdata.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
                     NameRow{"FourByteUtf8EndingLikeAStandIn", "\xf0\x9f\x93\x84.st2", u"📄.st2"_s},
                     NameRow{"FourByteUtf8BesideAStrayByte", "\xf0\x9f\x93\x84\xff.st2",
                             u"📄"_s + kBad + u".st2"_s},
+                    // The last and first code points of each length, read
+                    // one by one since a stray byte makes the name no UTF-8.
+                    NameRow{"EachLengthsEdgesBesideAStrayByte",
+                            "\x7f\xc2\x80\xdf\xbf\xe0\xa0\x80\xef\xbf\xbf\xf0\x90\x80\x80\xff.st2",
+                            u"\u007f\u0080\u07ff\u0800\uffff\U00010000"_s + kBad + u".st2"_s},
                     // "ステージ1.st2" as Japanese Windows writes it.
                     NameRow{"Cp932",
                             "/tmp/\x83X\x83"
@@ -111,6 +117,7 @@ TEST(FileNamesOnDisk, AStageNamedInCp932ReadsAndSavesToTheSameBytes)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    const auto clean = qScopeGuard([&dir] { stagetest::emptyFolder(dir.path()); });
     const QByteArray folder = QFile::encodeName(dir.path()) + "/\x95X\x82\xcc\x96\xca"; // 氷の面
     ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
     const QByteArray file = folder

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -15,6 +17,8 @@ struct RoleRow {
     /// one per cell from (1, 1) along row 1.
     QList<int> chips;
     QStringList warnings;
+    /// Chips put at the far edges of the stage after them: {column, row, code}.
+    QList<std::array<int, 3>> atTheEdges = {};
 };
 
 void PrintTo(const RoleRow &row, std::ostream *out)
@@ -32,6 +36,8 @@ TEST_P(RoleWarnings, SayWhatTheGameCannotPlay)
     stage::Grid grid = stagetest::gridFromRows(stagetest::kDefaultRows);
     for (int i = 0; i < row.chips.size(); ++i)
         grid[1 + i][1] = row.chips[i];
+    for (const auto &[column, r, code] : row.atTheEdges)
+        grid[column][r] = code;
     // The spare column and row are no part of the stage: a start there
     // counts for nothing.
     grid[stage::kStageSize][0] = 0;
@@ -62,6 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                         "EverythingWrong",
                         {0, 0, 0, 1, 6},
                         {u"GO!チップが 3 個あります (開始位置は一つだけです)"_s, kNoKerosene, kNoDropPoint}},
+                    // The last row and the last column are the stage's as
+                    // much as the first.
+                    RoleRow{"StartInTheLastRow", {2}, {}, {{{10, 21, 0}}}},
+                    RoleRow{"StoveInTheLastColumn", {0}, {}, {{{21, 10, 2}}}},
                     // A code that names no chip is no chip.
                     RoleRow{"CodesOutsideTheTable", {0, 2, 10, -1}, {}}),
     [](const testing::TestParamInfo<RoleRow> &info) { return std::string(info.param.name); });

@@ -146,7 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                     AcceptedRow{"LeadByteAtTheLineEnd", bytes("1\x82\r\n"), u"1\ufffd"_s},
                     AcceptedRow{"LongTail", repeated("0123456789 x\n", 400), u"0123456789 x"_s},
                     // Cut where the loader's head always holds it.
-                    AcceptedRow{"ScoreCut", repeated("9", 5000), QString(stage::kBestScoreLimit, u'9')}),
+                    AcceptedRow{"ScoreCut", repeated("9", 5000), QString(stage::kBestScoreLimit, u'9')},
+                    // Two bytes each in CP932: full-width zeros.
+                    AcceptedRow{"ScoreCutOfDoubleBytes", repeated("\x82\x4f", 3000),
+                                QString(stage::kBestScoreLimit, u'０')}),
     [](const testing::TestParamInfo<AcceptedRow> &info) { return info.param.name; });
 
 // ------------------------------------------------------ files that do not

@@ -6,10 +6,14 @@
 #include <QDir>
 #include <QFile>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <random>
+#include <string>
+#include <vector>
 
 void PrintTo(const QString &text, std::ostream *out)
 {
@@ -156,6 +160,43 @@ QStringList entries(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                QDir::Name);
+}
+
+namespace {
+
+/// Empties the folder open at `fd`, which it closes.
+void emptyOpenFolder(int fd)
+{
+    DIR *listing = ::fdopendir(fd);
+    if (!listing) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent *entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    for (const std::string &name : names) {
+        if (::unlinkat(fd, name.c_str(), 0) == 0 || (errno != EISDIR && errno != EPERM))
+            continue;
+        const int inner = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inner >= 0) {
+            emptyOpenFolder(inner);
+            ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+        }
+    }
+    ::closedir(listing);
+}
+
+} // namespace
+
+void emptyFolder(const QString &dir)
+{
+    const int fd = ::open(files::encodeFileName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0)
+        emptyOpenFolder(fd);
 }
 
 } // namespace stagetest

@@ -66,5 +66,9 @@ QByteArray readBytes(const QString &path);
 bool writeBytes(const QString &path, QByteArrayView bytes);
 /// Every entry of `dir`, hidden ones included, sorted by name.
 QStringList entries(const QString &dir);
+/// Removes everything in `dir`, folders and all, by the names' own bytes:
+/// Qt's file classes, and so QTemporaryDir's clean-up, cannot reach a name
+/// that is no UTF-8. `dir` itself stays.
+void emptyFolder(const QString &dir);
 
 } // namespace stagetest

@@ -78,13 +78,18 @@ struct Scene {
     std::vector<gid_t> writerGroups;
     /// A file the row mounted over the target, to be taken away again.
     bool bindMounted = false;
+    /// A file system the row mounted in the folder, to be taken away again.
+    QString mountedDisk;
 };
 
-/// A regular file at `path` with `bytes`, `mode` and `owner`.
+/// A regular file at `path` with `bytes`, `mode` and `owner`, of the
+/// owner's own group: this process's, or the one of the same number (the
+/// unprivileged users here have one).
 bool makeFile(const QString &path, QByteArrayView bytes, mode_t mode, uid_t owner)
 {
+    const gid_t group = owner == ::geteuid() ? ::getegid() : owner;
     return stagetest::writeBytes(path, bytes) && ::chmod(encoded(path).constData(), mode) == 0
-        && ::chown(encoded(path).constData(), owner, owner) == 0;
+        && ::chown(encoded(path).constData(), owner, group) == 0;
 }
 
 /// The stage every target holds before a write: a stage, so that --render
@@ -92,6 +97,28 @@ bool makeFile(const QString &path, QByteArrayView bytes, mode_t mode, uid_t owne
 QByteArray oldBytes()
 {
     return stagetest::mapDigits(stagetest::gridFromRows(stagetest::kDefaultRows)) + "0\r\n";
+}
+
+/// An old stage longer than any the program writes, its best score many
+/// digits long: a write in place that does not cut the file to its new
+/// length leaves the old tail.
+QByteArray longerOldBytes()
+{
+    return stagetest::mapDigits(stagetest::gridFromRows(stagetest::kDefaultRows)) + QByteArray(600, '9')
+        + "\r\n";
+}
+
+/// An old stage on a small file system of its own, mounted at the
+/// target's folder and then made read-only.
+bool makeOnReadOnlyDisk(Scene &s)
+{
+    const QByteArray disk = encoded(QFileInfo(s.target).path());
+    if (!QDir().mkpath(QFileInfo(s.target).path())
+        || ::mount("tmpfs", disk.constData(), "tmpfs", 0, "size=12k,mode=0777") != 0)
+        return false;
+    s.mountedDisk = QFileInfo(s.target).path();
+    return makeFile(s.target, oldBytes(), 0666, s.other)
+        && ::mount(nullptr, disk.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
 bool makePipe(const QString &path)
@@ -231,6 +258,8 @@ struct TargetRow {
     qsizetype pathLength = 0;
     /// The writer's standard output is a pipe while it writes.
     bool standardOutputIsAPipe = false;
+    /// No file can have the target's name, so Save has none it opened.
+    bool noFileCanHaveTheName = false;
     /// Whether a file that stands there is written in place (it keeps its
     /// inode) or replaced beside; unchecked where not given, and where the
     /// suite does not run as root (the "other" user is then the writer).
@@ -258,8 +287,9 @@ std::string caseName(const testing::TestParamInfo<WriterCase> &info)
         + (info.param.user == User::Root ? "_AsRoot" : "_AsUser");
 }
 
-/// What stands at `path`: a regular file's bytes, or its kind.
-std::string stateOf(const QString &path)
+/// What stands at `path`: a regular file's bytes, or its kind; for a link,
+/// what stands at its end, as far as a chain that ends somewhere goes.
+std::string stateOf(const QString &path, int links = 0)
 {
     struct stat info {
     };
@@ -267,7 +297,9 @@ std::string stateOf(const QString &path)
         return "nothing";
     if (S_ISLNK(info.st_mode)) {
         const QString target = QFileInfo(path).symLinkTarget();
-        return "link to " + target.toStdString() + ": " + stateOf(target);
+        if (links == 10)
+            return "link to " + target.toStdString() + " and so on";
+        return "link to " + target.toStdString() + ": " + stateOf(target, links + 1);
     }
     if (S_ISFIFO(info.st_mode))
         return "named pipe";
@@ -397,6 +429,8 @@ protected:
         ::chmod(encoded(m_scene.folder).constData(), 0755);
         if (m_scene.bindMounted)
             ::umount2(encoded(m_scene.target).constData(), MNT_DETACH);
+        if (!m_scene.mountedDisk.isEmpty())
+            ::umount2(encoded(m_scene.mountedDisk).constData(), MNT_DETACH);
         if (m_mounted)
             ::umount2(encoded(m_scene.folder).constData(), MNT_DETACH);
     }
@@ -586,11 +620,16 @@ const char *const kDiskFull = "ディスクに空きがありません";
 const char *const kSameAsInput = "読み込むステージと同じファイルです";
 const char *const kTooLarge = "ファイルが大きすぎます";
 const char *const kNoFolder = "フォルダーがありません";
+const char *const kReadOnlyDisk = "読み取り専用のファイルシステムです";
+const char *const kTooManyLinks = "シンボリックリンクが多すぎます";
+const char *const kNameTooLong = "ファイル名が長すぎます";
 
 /// 85 characters of three bytes each: 255 bytes, the longest legal name.
 const char *const kLongestName
     = "面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面"
       "面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面面";
+/// A byte longer.
+const std::string kTooLongName = kLongestName + std::string("a");
 
 const TargetRow kRows[] = {
     {.name = "NewName",
@@ -618,9 +657,10 @@ const TargetRow kRows[] = {
      .asUser = Outcome::Refuses,
      .renderReason = kNoPermission,
      .needsRoot = true},
-    // The folder refuses the temporary file: written in place.
+    // The folder refuses the temporary file: written in place, over a
+    // longer old file.
     {.name = "WritableFileInReadOnlyFolder",
-     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other); },
+     .make = [](Scene &s) { return makeFile(s.target, longerOldBytes(), 0666, s.other); },
      .asRoot = Outcome::Writes,
      .asUser = Outcome::Writes,
      .folderMode = 0555,
@@ -817,6 +857,14 @@ const TargetRow kRows[] = {
      .asUser = Outcome::Writes,
      .folderMode = 02775,
      .needsRoot = true},
+    // Set-group-ID, as a team's files may be: root's replacement keeps it.
+    {.name = "SetGroupIdFile",
+     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 02664, s.other); },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Refuses,
+     .renderReason = kNoPermission,
+     .needsRoot = true,
+     .inPlaceAsRoot = false},
     {.name = "OwnFileWithAnAclEntry",
      .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0640, s.writer) && addAclEntry(s.target); },
      .asRoot = Outcome::Writes,
@@ -826,11 +874,11 @@ const TargetRow kRows[] = {
      .asRoot = Outcome::Writes,
      .asUser = Outcome::Writes,
      .needsRoot = true},
-    // Both names see the new content.
+    // Both names see the new content, written in place over a longer old one.
     {.name = "FileWithTwoNames",
      .make =
          [](Scene &s) {
-             return makeFile(s.target, oldBytes(), 0666, s.other)
+             return makeFile(s.target, longerOldBytes(), 0666, s.other)
                  && ::link(encoded(s.target).constData(), encoded(s.scratch + u"/second"_s).constData()) == 0;
          },
      .asRoot = Outcome::Writes,
@@ -898,6 +946,15 @@ const TargetRow kRows[] = {
      .renderReason = kTooLarge,
      .folderMode = 0555,
      .sizeLimit = 2048},
+    // Exactly a stage's length is within the limit.
+    {.name = "SizeLimitOfAStage",
+     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other); },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes,
+     .renderAsRoot = Outcome::Refuses,
+     .renderAsUser = Outcome::Refuses,
+     .renderReason = kTooLarge,
+     .sizeLimit = 487},
     {.name = "SizeLimitOfNothing",
      .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other); },
      .asRoot = Outcome::Refuses,
@@ -935,6 +992,30 @@ const TargetRow kRows[] = {
          },
      .asRoot = Outcome::Writes,
      .asUser = Outcome::Writes},
+    // Refused for the reasons the system gives, in their words.
+    {.name = "ReadOnlyFileSystem",
+     .make = makeOnReadOnlyDisk,
+     .asRoot = Outcome::Refuses,
+     .asUser = Outcome::Refuses,
+     .renderReason = kReadOnlyDisk,
+     .needsRoot = true,
+     .targetName = "disk/target"},
+    {.name = "LinkLoop",
+     .make =
+         [](Scene &s) {
+             return QFile::link(s.scratch + u"/loop"_s, s.target)
+                 && QFile::link(s.target, s.scratch + u"/loop"_s);
+         },
+     .asRoot = Outcome::Refuses,
+     .asUser = Outcome::Refuses,
+     .renderReason = kTooManyLinks},
+    {.name = "NameTooLong",
+     .make = [](Scene &) { return true; },
+     .asRoot = Outcome::Refuses,
+     .asUser = Outcome::Refuses,
+     .renderReason = kNameTooLong,
+     .targetName = kTooLongName.c_str(),
+     .noFileCanHaveTheName = true},
     // A single file mounted over the name (as into a container): it cannot
     // be renamed over, but it can be written.
     {.name = "BindMountedFile",
@@ -973,7 +1054,8 @@ std::vector<WriterCase> allCases()
     for (const TargetRow &row : kRows)
         for (Writer writer : {Writer::Save, Writer::SaveAs, Writer::Render})
             for (User user : {User::Root, User::Unprivileged})
-                cases.push_back({row, writer, user});
+                if (writer != Writer::Save || !row.noFileCanHaveTheName)
+                    cases.push_back({row, writer, user});
     return cases;
 }
 
@@ -1011,6 +1093,38 @@ protected:
     QTemporaryDir m_dir;
     QString m_folder;
 };
+
+/// `program`, where the unprivileged user may run it: there itself, or,
+/// where a folder above it keeps that user out (a build in a home of mode
+/// 0700), a copy in `folder`, which that user reaches. It loads nothing
+/// from the build. Empty, with `why` set, where it cannot be run so.
+QString runnableByNobody(const QString &program, const QString &folder, std::string *why)
+{
+    const QByteArray path = encoded(program);
+    const UnprivilegedRun reach = runUnprivileged([&path]() -> std::string {
+        return ::access(path.constData(), X_OK) == 0 ? "" : std::strerror(errno);
+    });
+    if (reach.result != UnprivilegedRun::Result::Ran) {
+        *why = reach.output;
+        return {};
+    }
+    if (reach.output.empty())
+        return program;
+    const QString copy = folder + u'/' + QFileInfo(program).fileName();
+    if (!QFile::copy(program, copy) || ::chmod(encoded(copy).constData(), 0755) != 0) {
+        *why = "cannot copy " + program.toStdString() + " where nobody reaches it";
+        return {};
+    }
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(u"runuser"_s, {u"-u"_s, u"nobody"_s, u"--"_s, copy, u"--version"_s});
+    if (!run.waitForFinished(20000) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0) {
+        *why = "a copy of " + program.toStdString()
+            + " does not run as nobody: " + run.readAll().toStdString();
+        return {};
+    }
+    return copy;
+}
 
 /// The writer's steps in the trace at `log`, each named by what its
 /// descriptor stands for.
@@ -1076,12 +1190,19 @@ TEST_P(WriterSyncs, TheFileFirstThenTheFolder)
                           u"trace=fsync,fdatasync,rename,renameat,renameat2"_s,
                           u"-o"_s,
                           log};
-    if (row.user == User::Unprivileged && ::geteuid() == 0)
+    QString program = row.program == Program::Render ? QStringLiteral(VARNHLOT3_PROGRAM)
+                                                     : QStringLiteral(THUMBNAILER_PROGRAM);
+    if (row.user == User::Unprivileged && ::geteuid() == 0) {
         arguments << u"-u"_s << u"nobody"_s;
+        std::string why;
+        program = runnableByNobody(program, m_dir.path(), &why);
+        if (program.isEmpty())
+            GTEST_SKIP() << why;
+    }
     if (row.program == Program::Render)
-        arguments << QStringLiteral(VARNHLOT3_PROGRAM) << u"--render"_s << input << output;
+        arguments << program << u"--render"_s << input << output;
     else
-        arguments << QStringLiteral(THUMBNAILER_PROGRAM) << u"--size"_s << u"128"_s << input << output;
+        arguments << program << u"--size"_s << u"128"_s << input << output;
     QProcess strace;
     strace.setProcessChannelMode(QProcess::ForwardedChannels);
     // LeakSanitizer cannot look at a traced program (in a sanitized build).

@@ -190,10 +190,7 @@ protected:
     ~StageCommands() override
     {
         QDir::setCurrent(m_previousFolder);
-        // QTemporaryDir removes through Qt's file classes, which cannot reach
-        // these names.
-        for (const QString &name : {kCp932Good, kCp932Broken, kCp932NoStart, kStrayBytes})
-            ::unlink(files::encodeFileName(folder.filePath(name)).constData());
+        stagetest::emptyFolder(folder.path());
     }
 
     void write(const char *name, QByteArrayView bytes)

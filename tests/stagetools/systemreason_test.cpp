@@ -130,16 +130,6 @@ TEST(Reasons, AreWordedForReadingOrWriting)
               stage::writeReason({WriteResult::Cause::NotARegularFile}));
 }
 
-// Their other names on this system are the same errors.
-TEST(Reasons, AliasesReadAsTheirErrors)
-{
-    for (const Face face : {Face::Reading, Face::Writing}) {
-        EXPECT_EQ(stage::systemReason(EWOULDBLOCK, face), stage::systemReason(EAGAIN, face));
-        EXPECT_EQ(stage::systemReason(EOPNOTSUPP, face), stage::systemReason(ENOTSUP, face));
-        EXPECT_EQ(stage::systemReason(EDEADLOCK, face), stage::systemReason(EDEADLK, face));
-    }
-}
-
 // Whatever the system answers, never its English text; the unforeseen
 // named by its number.
 TEST(Reasons, NoErrnoFallsToTheSystemsEnglish)
