@@ -67,6 +67,8 @@ TEST_F(Keyboard, TabGoesRoundTheMapThePaletteAtItsChosenChipAndThePathField)
     EXPECT_EQ(shownFrame(), stagePicture());
 
     pick(6);
+    // The click gave the picture the focus; the round starts from the map.
+    map()->setFocus(Qt::OtherFocusReason);
     const std::vector<QWidget *> round
         = {windowparts::palettePicture(*window, 6), windowparts::pathField(*window), map()};
     for (QWidget *expected : round) {
@@ -80,18 +82,26 @@ TEST_F(Keyboard, TabGoesRoundTheMapThePaletteAtItsChosenChipAndThePathField)
     }
 }
 
-TEST_F(Keyboard, AClickGivesNoFocusAndDrawsNoCursor)
+// A click, as the window system delivers it, gives the focus to what it
+// lands on, and shows no cursor or frame there: a key afterwards acts where
+// the click was and shows it.
+TEST_F(Keyboard, AClickGivesTheFocusAndDrawsNoCursorUntilAKey)
 {
     QTest::keyClick(map(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), windowparts::palettePicture(*window, 0));
-    clickMap(QPointF(45, 45));
     pick(5);
-    EXPECT_EQ(QApplication::focusWidget(), windowparts::palettePicture(*window, 5))
-        << "the focus follows the pick within the palette";
-    QTest::mouseClick(windowparts::pathField(*window), Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), windowparts::palettePicture(*window, 5));
+    QTest::mouseClick(map()->viewport(), Qt::LeftButton, {}, QPoint(45, 85));
+    ASSERT_EQ(QApplication::focusWidget(), map());
     EXPECT_FALSE(map()->showsCursor());
-    EXPECT_EQ(shownFrame(), stagePicture());
+    EXPECT_EQ(cursor(), QPoint(2, 4));
+    EXPECT_EQ(window->document().chipAt(2, 4), 5);
+    const QImage clicked = shownFrame();
+
+    QTest::keyClick(map(), Qt::Key_Down);
+    EXPECT_EQ(cursor(), QPoint(2, 5));
+    EXPECT_TRUE(map()->showsCursor());
+    EXPECT_NE(shownFrame(), clicked);
 }
 
 struct MoveRow {
@@ -223,6 +233,9 @@ TEST_P(PaletteArrows, PickTheChipDrawnThatWay)
     const PaletteArrow &row = kPaletteArrows[static_cast<std::size_t>(arrow)];
     const int to = row.to[static_cast<std::size_t>(from)];
     pick(from);
+    // The click gave the picture the focus; the arrows act as they do when
+    // Tab brings it there.
+    map()->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(map(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), windowparts::palettePicture(*window, from));
 
