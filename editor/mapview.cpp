@@ -2,6 +2,7 @@
 #include "editor/mapview.h"
 
 #include "editor/chipkeys.h"
+#include "editor/mapaccessible.h"
 
 #include "platform/clicksequence.h"
 #include "platform/picturebutton.h"
@@ -56,6 +57,7 @@ private:
 
 MapView::MapView(stage::StageDocument *document, QWidget *parent) : QTableView(parent)
 {
+    installMapAccessible();
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -272,8 +274,12 @@ void MapView::refreshToolTip(const QItemSelectionRange &changed)
 
 void MapView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    // Qt tells assistive technology of the new cell.
-    QTableView::currentChanged(current, previous);
+    // Assistive technology hears of the new cell. Not from the table view,
+    // which counts the cells as if the hidden headers were among them; the
+    // map's own table has its cells alone.
+    QAbstractItemView::currentChanged(current, previous);
+    if (current.isValid())
+        tellAboutCell(current.row(), current.column(), QAccessible::Focus);
     if (current.isValid() && hasFocus())
         m_cursorCellTold = true;
     if (current.isValid()) {

@@ -47,10 +47,12 @@ private:
         const bool near = std::abs(moved.x()) <= hints->mouseDoubleClickDistance()
             && std::abs(moved.y()) <= hints->mouseDoubleClickDistance();
         // Qt has paired this press with the one before: it belongs to it,
-        // whatever the clock of a made-up event says.
+        // whatever the clock says. A made-up press with no time (0) is timed
+        // by nothing else.
+        const bool timed = press.timestamp() != 0 && m_time != 0;
         const bool follows = m_seen && press.button() == m_button
             && (press.type() == QEvent::MouseButtonDblClick
-                || (near && after >= 0 && after <= hints->mouseDoubleClickInterval()));
+                || (timed && near && after >= 0 && after <= hints->mouseDoubleClickInterval()));
         first = !follows;
         if (first)
             began = widget;
