@@ -10,7 +10,6 @@
 
 #include <QAbstractItemDelegate>
 #include <QAccessible>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -38,9 +38,10 @@ class StageDocument;
 /// shows; also where the pointer comes to rest after a quick move that ran
 /// into the tip of the cell before.
 ///
-/// To assistive technology it is a table whose cells are named by their
-/// chips, with the row and column in each cell's description. It is told
-/// that a cell has the focus only while the map has it.
+/// To assistive technology it is a table (installMapAccessible()) whose
+/// cells are named by their chips, with the row and column in each cell's
+/// description. It is told that a cell has the focus only while the map
+/// has it.
 class MapView : public QTableView
 {
     Q_OBJECT
