@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/clicksequence.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStyleHints>
@@ -13,6 +14,8 @@ namespace platform::clicksequence {
 
 namespace {
 
+/// Sees every press of the program before the widget it goes to, and
+/// keeps where the sequence of the latest one began.
 class PressFollower : public QObject
 {
 public:
@@ -28,7 +31,9 @@ public:
         return false;
     }
 
+    /// The latest press is the first of its sequence.
     bool first = true;
+    /// The widget the first press of the latest sequence went to.
     QPointer<QWidget> began;
 
 private:
