@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "dialogs/aboutbox.h"
 
+#include "platform/accessiblefactory.h"
 #include "platform/formstyle.h"
 #include "platform/windowframe.h"
 
@@ -66,6 +67,7 @@ AboutBox::AboutBox(QWidget *parent)
     // The double bevel is drawn by eventFilter(); QFrame has no such shape.
     m_panel->setFrameShape(QFrame::NoFrame);
     m_panel->installEventFilter(this);
+    platform::showAsPane(m_panel);
 
     auto *image = new QLabel(m_panel);
     image->setObjectName(QStringLiteral("Image1"));
@@ -73,6 +75,8 @@ AboutBox::AboutBox(QWidget *parent)
     image->setAlignment(Qt::AlignCenter);
     // A missing picture leaves an empty space rather than stopping the box.
     image->setPixmap(QPixmap(QStringLiteral(":/images/title.png")));
+    // Named for what it shows: a picture has no text of its own.
+    image->setAccessibleName(QStringLiteral("凍った湖の冬の夜の絵"));
 
     QLabel *title
         = placeLabel(new QLabel(QStringLiteral("The ペルモア"), m_panel), "Label1", {32, 112, 89, 12});

@@ -2,6 +2,7 @@
 #include "dialogs/linklabel.h"
 
 #include "platform/accessiblefactory.h"
+#include "platform/clicksequence.h"
 
 #include <QAccessibleWidget>
 #include <QDesktopServices>
@@ -68,6 +69,7 @@ LinkLabel::LinkLabel(const QString &text, QWidget *parent) : QLabel(text, parent
 #if QT_CONFIG(accessibility)
     platform::installAccessibleFactory(linkAccessible);
 #endif
+    platform::clicksequence::follow();
     // An address is never markup, whatever it happens to contain.
     setTextFormat(Qt::PlainText);
     setCursor(Qt::PointingHandCursor);
@@ -193,7 +195,10 @@ void LinkLabel::mousePressEvent(QMouseEvent *event)
     event->accept();
     if (m_hotTrack)
         setTextColor(m_pushedColor);
-    open();
+    // A double or triple click is one click of a hand that does not know
+    // links open on the press: the later presses open nothing more.
+    if (platform::clicksequence::isFirstPress())
+        open();
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent *event)

@@ -12,7 +12,8 @@ class QUrl;
 ///
 /// With hotTrack on, the text turns hotColor under the pointer and
 /// pushedColor while a mouse button is held on it; with executable on, a
-/// press opens the caption as a URL. The pointer over it is the system's
+/// press opens the caption as a URL, once for a double or triple click
+/// (platform::clicksequence). The pointer over it is the system's
 /// pointing hand. The text colour is the palette's WindowText, so
 /// setTextColor() is how a window makes the link blue.
 ///

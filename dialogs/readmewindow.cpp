@@ -33,6 +33,9 @@ ReadMeWindow::ReadMeWindow(QWidget *parent)
 
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("Memo1"));
+    // A text box is named by its label, and this one has none: the window's
+    // title says what it holds.
+    m_memo->setAccessibleName(windowTitle());
     // The form's colour would otherwise reach the memo through the palette;
     // a text box keeps the ordinary white page.
     QPalette memoPalette = m_memo->palette();

@@ -13,13 +13,32 @@
 namespace {
 
 #if QT_CONFIG(accessibility)
+/// The announcer as a notification that is never on the screen: it has no
+/// size and draws nothing. A screen reader reads it as it appears all the
+/// same, told so by the event of its showing.
+class NotificationAccessible : public QAccessibleWidget
+{
+public:
+    explicit NotificationAccessible(Announcer *announcer)
+        : QAccessibleWidget(announcer, QAccessible::Notification)
+    {
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+};
+
 // Asked for every object's interface, class by class from the most derived:
 // an Announcer is answered here before the widgets' own factory is asked
 // about a plain QWidget.
 QAccessibleInterface *notificationFactory(const QString &className, QObject *object)
 {
     if (className == QLatin1StringView(Announcer::staticMetaObject.className()) && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
+        return new NotificationAccessible(static_cast<Announcer *>(object));
     return nullptr;
 }
 #endif

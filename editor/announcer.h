@@ -10,9 +10,10 @@
 /// saved).
 ///
 /// It is an empty widget of no size that assistive technology sees as a
-/// notification named by the message. Each message hides it and shows it
-/// again, and a screen reader reads a notification as it appears (Orca also
-/// keeps it in its list of notifications). A name change alone would not do:
+/// notification named by the message, which never claims to be on the
+/// screen. Each message hides it and shows it again, and a screen reader
+/// reads a notification as the event of its showing comes (Orca also keeps
+/// it in its list of notifications). A name change alone would not do:
 /// Orca passes over name changes of table cells and of hidden objects.
 ///
 /// Nothing is drawn and it never takes the focus; without assistive

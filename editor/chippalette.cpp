@@ -123,8 +123,8 @@ void ChipPalette::showChip(std::int32_t code)
         platform::PictureButton *picture = m_pictures[static_cast<std::size_t>(each)];
         const bool chosen = each == code;
         // Only one picture is a stop for Tab: the chosen one, as in any
-        // group of radio buttons.
-        picture->setFocusPolicy(chosen ? Qt::TabFocus : Qt::NoFocus);
+        // group of radio buttons. A click gives any of them the focus.
+        picture->setFocusPolicy(chosen ? Qt::StrongFocus : Qt::ClickFocus);
         if (picture->isChecked() != chosen) {
             // Exclusive buttons refuse to be unchecked by themselves.
             picture->setAutoExclusive(false);

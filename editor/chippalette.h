@@ -18,7 +18,8 @@ class PictureGround;
 /// The chip palette: ten pictures in two rows of five, one of which is the
 /// chosen chip, as a group of radio buttons.
 ///
-/// A click on a picture picks its chip. From the keyboard, Tab reaches the
+/// A click on a picture picks its chip and gives the picture the focus,
+/// shown by no frame. From the keyboard, Tab reaches the
 /// chosen picture only; there a digit picks that chip, and the arrow keys
 /// pick the chip drawn next to it: Left and Right along the row (on to the
 /// next row at its end, round from the last chip to the first), Up and Down

@@ -12,8 +12,9 @@ class ErrorDisplay
 public:
     virtual ~ErrorDisplay() = default;
 
-    /// Shows `text` to the user, with `reason` (why, in the system's words;
-    /// empty for none) below it, and returns when it has been acknowledged.
+    /// Shows `text` to the user, with `reason` (why, in the system's words,
+    /// or where in the file; empty for none) below it, and returns when it
+    /// has been acknowledged.
     virtual void showError(const QString &text, const QString &reason) = 0;
 };
 

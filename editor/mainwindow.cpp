@@ -128,6 +128,7 @@ void MainWindow::buildControls()
     logo->setObjectName(QStringLiteral("logo"));
     logo->setGeometry(56, 376, 100, 48);
     logo->setPixmap(pixmapOf(pictures::logoPixels()));
+    logo->setAccessibleName(QStringLiteral("作者のマーク"));
 
     m_palette = new ChipPalette(QStringLiteral("チップリスト"), m_mapView->tiles(), sidePanel);
     placeGroupBox(m_palette, QRect(1, 1, 197, 104), "paletteBox");

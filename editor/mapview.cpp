@@ -2,19 +2,21 @@
 #include "editor/mapview.h"
 
 #include "editor/chipkeys.h"
+#include "editor/mapaccessible.h"
 
+#include "platform/clicksequence.h"
 #include "platform/picturebutton.h"
 #include "stage/stagedocument.h"
 
 #include <QAbstractItemDelegate>
 #include <QAccessible>
-#include <QCoreApplication>
 #include <QCursor>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QToolTip>
 
 namespace {
@@ -52,43 +54,9 @@ private:
 
 } // namespace
 
-/// Notes whether the mouse was pressed anywhere but on the map since the
-/// map was last pressed. Qt makes the second of two quick presses a double
-/// click even when the first went to a menu or another window: the map then
-/// hears of the second alone.
-class MapView::PressWatch : public QObject
-{
-public:
-    explicit PressWatch(MapView *map) : QObject(map), m_map(map)
-    {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-
-    bool pressedElsewhere() const { return m_pressedElsewhere; }
-    /// The map has been pressed.
-    void mapPressed() { m_pressedElsewhere = false; }
-
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // Every event of the program passes here: a comparison or two each.
-        // A press reaches the window first, then the widget under it (and
-        // its parents while none takes it): the widgets tell where it went.
-        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
-            && watched->isWidgetType()) {
-            auto *widget = static_cast<QWidget *>(watched);
-            if (widget != m_map && !m_map->isAncestorOf(widget))
-                m_pressedElsewhere = true;
-        }
-        return false;
-    }
-
-private:
-    MapView *m_map;
-    bool m_pressedElsewhere = false;
-};
-
 MapView::MapView(stage::StageDocument *document, QWidget *parent) : QTableView(parent)
 {
+    installMapAccessible();
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -107,9 +75,9 @@ MapView::MapView(stage::StageDocument *document, QWidget *parent) : QTableView(p
     setDragEnabled(false);
     setCornerButtonEnabled(false);
     setWordWrap(false);
-    // Focus comes from the keyboard only, so a mouse user never sees a
-    // cursor.
-    setFocusPolicy(Qt::TabFocus);
+    // A click gives the focus too, so that the keys go on from the clicked
+    // cell; the focus rule keeps the cursor hidden from a mouse user.
+    setFocusPolicy(Qt::StrongFocus);
     setItemDelegate(new CellPainter(this));
     // Every cell covers its square: nothing to clear first.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -117,16 +85,25 @@ MapView::MapView(stage::StageDocument *document, QWidget *parent) : QTableView(p
     setLayoutDirection(Qt::LeftToRight);
     setModel(document);
     setCurrentIndex(model()->index(0, 0));
-    m_pressWatch = new PressWatch(this);
+    platform::clicksequence::follow();
+    m_tipWake.setSingleShot(true);
+    connect(&m_tipWake, &QTimer::timeout, this, &MapView::showRestingTip);
     // After the view and its selection have dropped the old stage's cells.
     connect(document, &QAbstractItemModel::modelReset, this, &MapView::restoreCursor);
 }
 
 void MapView::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_leftPressed = true;
-    m_pressWatch->mapPressed();
+    // Any press of a double or triple click begun on a menu item or a
+    // button of a box over the map is not meant for it, however many
+    // follow; presses that all come here are clicks like the first.
+    if (event->button() == Qt::LeftButton) {
+        m_leftPressed = platform::clicksequence::beganOn(this);
+        // The click gave the map the focus: a screen reader hears of the
+        // pressed cell, not of the one the cursor was on before.
+        if (const QModelIndex cell = cellUnder(event->position()); m_leftPressed && cell.isValid())
+            moveCursor(cell);
+    }
     event->accept();
 }
 
@@ -134,34 +111,30 @@ void MapView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && m_leftPressed) {
         m_leftPressed = false;
-        // Compared unrounded: with fractional scaling a release at 439.6 is
-        // on the last pixel and one at -0.3 is outside, which rounding to a
-        // whole point would turn the other way round. Inside, the position
-        // is not negative, so the conversion to int rounds down.
-        const QPointF pos = event->position();
-        const int width = kCellPixels * model()->columnCount();
-        const int height = kCellPixels * model()->rowCount();
-        if (pos.x() >= 0 && pos.y() >= 0 && pos.x() < width && pos.y() < height) {
-            const int column = static_cast<int>(pos.x()) / kCellPixels;
-            const int row = static_cast<int>(pos.y()) / kCellPixels;
+        if (const QModelIndex cell = cellUnder(event->position()); cell.isValid()) {
             // The keys go on from the clicked cell.
-            moveCursor(model()->index(row, column));
-            emit placeRequested(column, row);
+            moveCursor(cell);
+            emit placeRequested(cell.column(), cell.row());
         }
     }
     event->accept();
 }
 
+QModelIndex MapView::cellUnder(const QPointF &pos) const
+{
+    // Compared unrounded: with fractional scaling a point at 439.6 is on
+    // the last pixel and one at -0.3 is outside, which rounding to a whole
+    // point would turn the other way round. Inside, the position is not
+    // negative, so the conversion to int rounds down.
+    const int width = kCellPixels * model()->columnCount();
+    const int height = kCellPixels * model()->rowCount();
+    if (!(pos.x() >= 0 && pos.y() >= 0 && pos.x() < width && pos.y() < height))
+        return {};
+    return model()->index(static_cast<int>(pos.y()) / kCellPixels, static_cast<int>(pos.x()) / kCellPixels);
+}
+
 void MapView::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // The second press of a double click is a press like the first, if the
-    // first came here too. A double click that began on a menu item or a
-    // button of a box over the map is not meant for it.
-    if (m_pressWatch->pressedElsewhere()) {
-        m_pressWatch->mapPressed();
-        event->accept();
-        return;
-    }
     mousePressEvent(event);
 }
 
@@ -257,6 +230,33 @@ void MapView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomR
     refreshToolTip(QItemSelectionRange(topLeft, bottomRight));
 }
 
+bool MapView::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        // Qt wakes a tool tip up after a move only. The pointer comes back
+        // onto the map without one when a tip that a quick move ran into
+        // closes under it: the map wakes it up itself, once.
+        m_tipWake.start(style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, this));
+        break;
+    case QEvent::Leave:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel: m_tipWake.stop(); break;
+    default: break;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+void MapView::showRestingTip()
+{
+    if (!viewport()->underMouse() || !isActiveWindow())
+        return;
+    const QPoint global = QCursor::pos();
+    QHelpEvent help(QEvent::ToolTip, viewport()->mapFromGlobal(global), global);
+    viewportEvent(&help);
+}
+
 void MapView::refreshToolTip(const QItemSelectionRange &changed)
 {
     // A key placed a chip under the resting pointer: the tip names the new
@@ -273,8 +273,12 @@ void MapView::refreshToolTip(const QItemSelectionRange &changed)
 
 void MapView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    // Qt tells assistive technology of the new cell.
-    QTableView::currentChanged(current, previous);
+    // Assistive technology hears of the new cell. Not from the table view,
+    // which counts the cells as if the hidden headers were among them; the
+    // map's own table has its cells alone.
+    QAbstractItemView::currentChanged(current, previous);
+    if (current.isValid())
+        tellAboutCell(current.row(), current.column(), QAccessible::Focus);
     if (current.isValid() && hasFocus())
         m_cursorCellTold = true;
     if (current.isValid()) {

@@ -1,9 +1,26 @@
 // SPDX-License-Identifier: MIT
 #include "platform/accessiblefactory.h"
 
+#include <QAccessibleWidget>
 #include <QSet>
+#include <QWidget>
 
 namespace platform {
+
+namespace {
+
+constexpr const char *kPaneProperty = "platform_pane";
+
+#if QT_CONFIG(accessibility)
+QAccessibleInterface *paneAccessible(const QString &, QObject *object)
+{
+    if (object->isWidgetType() && object->property(kPaneProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Pane);
+    return nullptr;
+}
+#endif
+
+} // namespace
 
 void installAccessibleFactory(QAccessible::InterfaceFactory factory)
 {
@@ -15,6 +32,14 @@ void installAccessibleFactory(QAccessible::InterfaceFactory factory)
     }
 #else
     Q_UNUSED(factory);
+#endif
+}
+
+void showAsPane(QWidget *widget)
+{
+    widget->setProperty(kPaneProperty, true);
+#if QT_CONFIG(accessibility)
+    installAccessibleFactory(paneAccessible);
 #endif
 }
 

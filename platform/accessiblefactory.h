@@ -10,4 +10,10 @@ namespace platform {
 /// built.
 void installAccessibleFactory(QAccessible::InterfaceFactory factory);
 
+/// Makes `widget`, a container with a border of its own, a pane to
+/// assistive technology, as a panel of controls is: Qt takes any plain
+/// frame for a window's border, which a screen reader reads as a window of
+/// its own. To be called as the widget is built, before anything asks.
+void showAsPane(QWidget *widget);
+
 } // namespace platform

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/panel.h"
 
+#include "platform/accessiblefactory.h"
+
 #include <QPainter>
 
 namespace platform {
@@ -10,6 +12,7 @@ Panel::Panel(const QString &caption, QWidget *parent) : QFrame(parent), m_captio
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setLineWidth(1);
     setAutoFillBackground(true);
+    showAsPane(this);
 }
 
 void Panel::paintEvent(QPaintEvent *event)

@@ -6,7 +6,7 @@
 namespace platform {
 
 /// A flat container with a one-pixel raised bevel and a caption centred in
-/// it (drawn under its children).
+/// it (drawn under its children); a pane to assistive technology.
 class Panel : public QFrame
 {
     Q_OBJECT

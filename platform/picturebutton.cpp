@@ -25,7 +25,7 @@ bool showsKeyboardFocus(bool gained, Qt::FocusReason reason, bool shown)
 PictureButton::PictureButton(const QPixmap &picture, QWidget *parent)
     : QRadioButton(parent), m_picture(picture)
 {
-    setFocusPolicy(Qt::TabFocus);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 QSize PictureButton::sizeHint() const

@@ -11,8 +11,9 @@ namespace platform {
 /// button named by its accessible name.
 ///
 /// A mouse user sees the picture alone, pressed, checked or not. It takes
-/// focus only from the keyboard (Tab, or the arrow keys within its group),
-/// and only then shows a dotted frame inside its edge.
+/// the focus from the keyboard (Tab, or the arrow keys within its group)
+/// and from a click, and shows a dotted frame inside its edge only for
+/// focus the keyboard brought (showsKeyboardFocus()).
 class PictureButton : public QRadioButton
 {
     Q_OBJECT

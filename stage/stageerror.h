@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "stage/characterplace.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -45,12 +47,17 @@ inline QString errorBoxText(const std::exception &error)
     return (stageError ? stageError->message() : QString::fromLocal8Bit(error.what())) + QLatin1Char('.');
 }
 
-/// Why the command failed, for the error box to show below its text: the
-/// stage error's reason; empty for none.
+/// What the error box shows below its text: why the command failed (the
+/// stage error's reason), or where the character that failed is
+/// (characterPlace()); empty for neither.
 inline QString errorBoxReason(const std::exception &error)
 {
     const auto *stageError = dynamic_cast<const StageError *>(&error);
-    return stageError ? stageError->reason() : QString();
+    if (!stageError)
+        return {};
+    if (stageError->reason().isEmpty() && stageError->hasPosition())
+        return characterPlace(stageError->column());
+    return stageError->reason();
 }
 
 } // namespace stage

@@ -245,6 +245,53 @@ INSTANTIATE_TEST_SUITE_P(Cases, LinkLabelOpens,
                                            OpenCase{"NotExecutableRight", false, true, Qt::RightButton, 0}),
                          [](const ::testing::TestParamInfo<OpenCase> &info) { return info.param.name; });
 
+// A double or triple click opens the link once: the presses after the first
+// of one quick sequence open nothing more, whether Qt pairs them into a
+// double click or not. Times in ms, as the window system stamps them.
+TEST_F(LinkLabelTest, OpensOnceForEachQuickSequenceOfPresses)
+{
+    struct Press {
+        QEvent::Type type;
+        int time;
+    };
+    const struct {
+        const char *what;
+        std::vector<Press> presses;
+        int opens;
+    } rows[] = {
+        {"a double click", {{QEvent::MouseButtonPress, 1000}, {QEvent::MouseButtonDblClick, 1090}}, 1},
+        {"a triple click",
+         {{QEvent::MouseButtonPress, 2000},
+          {QEvent::MouseButtonDblClick, 2080},
+          {QEvent::MouseButtonPress, 2160}},
+         1},
+        {"two clicks apart", {{QEvent::MouseButtonPress, 3000}, {QEvent::MouseButtonPress, 6000}}, 2},
+        {"a triple click, then one apart",
+         {{QEvent::MouseButtonPress, 7000},
+          {QEvent::MouseButtonDblClick, 7080},
+          {QEvent::MouseButtonPress, 7160},
+          {QEvent::MouseButtonPress, 10000}},
+         2},
+    };
+    label->setExecutable(true);
+    for (const auto &row : rows) {
+        OpenRecorder recorder;
+        label->setOpener(recorder.opener());
+        for (const Press &press : row.presses) {
+            const QPointF at(kInside);
+            QMouseEvent down(press.type, at, label->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            down.setTimestamp(static_cast<quint64>(press.time));
+            QCoreApplication::sendEvent(label, &down);
+            QMouseEvent up(QEvent::MouseButtonRelease, at, label->mapToGlobal(at), Qt::LeftButton,
+                           Qt::NoButton, Qt::NoModifier);
+            up.setTimestamp(static_cast<quint64>(press.time + 10));
+            QCoreApplication::sendEvent(label, &up);
+        }
+        EXPECT_EQ(static_cast<int>(recorder.opened.size()), row.opens) << row.what;
+    }
+}
+
 // From the keyboard: the keys that open a link open it as a press does, and
 // are taken by the label, so that a dialog's default button does not take
 // them as well.

@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 struct WindowCase {
@@ -98,5 +100,29 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](QWidget *parent) { return std::make_unique<ReadMeWindow>(parent); },
                                  QStringLiteral("必ずお読みください")}),
     [](const ::testing::TestParamInfo<WindowCase> &info) { return info.param.name; });
+
+// What a screen reader is told of their parts is true: the about box's
+// bordered panel is a pane in the box (Qt takes a plain frame for a
+// window's border), its picture is named for what it shows, and the read-me
+// text, which has no label, is named by the window's title.
+TEST(SecondaryWindowParts, AreNamedAndRoledForWhatTheyAre)
+{
+    AboutBox box;
+    QAccessibleInterface *panel
+        = QAccessible::queryAccessibleInterface(box.findChild<QWidget *>(u"Panel1"_s));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->role(), QAccessible::Pane);
+    QAccessibleInterface *picture
+        = QAccessible::queryAccessibleInterface(box.findChild<QWidget *>(u"Image1"_s));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->role(), QAccessible::Graphic);
+    EXPECT_EQ(picture->text(QAccessible::Name), u"凍った湖の冬の夜の絵"_s);
+
+    ReadMeWindow readMe;
+    QAccessibleInterface *memo
+        = QAccessible::queryAccessibleInterface(readMe.findChild<QWidget *>(u"Memo1"_s));
+    ASSERT_NE(memo, nullptr);
+    EXPECT_EQ(memo->text(QAccessible::Name), u"必ずお読みください"_s);
+}
 
 } // namespace

@@ -9,7 +9,7 @@ import sys
 import tempfile
 import unittest
 
-from atspitree import AtspiTree
+from atspitree import AtspiTree, screen_extents
 from xdisplay import XDisplay, wait_until
 
 TITLE = "The ペルモアVarnholt ver.3.0"
@@ -131,6 +131,23 @@ class EditorWindow:
         """Moves the pointer off the window, to the screen's far corner."""
         width, height = self._x.screen_size()
         self._x.move_pointer(width - 1, height - 1)
+
+    def map_origin(self):
+        """Where the map's top left corner is on the screen."""
+        left, top, _, _ = self._x.client_geometry(self.window)
+        return left, top + self.menu_height
+
+    def middle_of(self, role, name):
+        """The middle, on the screen, of the showing object with `role` and
+        `name` (read through an AtspiParts), once there is one, and the map
+        cell (column, row) beneath it; the cell is None off the map."""
+        app = self.wait(lambda: self._atspi.application(self.process.pid), "the accessibility tree")
+        x, y, width, height = self.wait(lambda: screen_extents(self._atspi, app, role, name),
+                                        f"the {role} {name!r} on the screen")
+        x, y = x + width // 2, y + height // 2
+        left, top = self.map_origin()
+        column, row = (x - left) // CELL, (y - top) // CELL
+        return x, y, ((column, row) if 0 <= column < 22 and 0 <= row < 22 else None)
 
     def client_rgb(self, x, y, width, height):
         """The pixels the screen shows for a rectangle of the client area."""

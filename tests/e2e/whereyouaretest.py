@@ -155,9 +155,10 @@ class WhereYouAreTest(unittest.TestCase):
         self.wait_around(other, self.patterns[other], mark, "to be marked after a click")
         self.assertTrue(self.around_picture(first) == (self.patterns[first], plain), "chip 0 is still marked")
 
-        # With the keyboard focus in the palette: the focus frame inside the
+        # The click gave the picture the focus, with no frame. With the
+        # keyboard's focus, back from the map: the focus frame inside the
         # picture, the mark unchanged around it; a digit moves both.
-        self.x.key("Tab")
+        self.x.key("shift+Tab", "Tab")
         focused = self.wait_shown(lambda: self.around_picture(other), lambda shown: shown[0] != self.patterns[other],
                                   "the focus frame inside the picture")
         self.assertTrue(focused[1] == mark, "the focus frame changed the mark")

@@ -227,7 +227,12 @@ class XDisplay:
     def double_click(self, x, y):
         """Two presses at (x, y) of the screen 90 ms apart, well within any
         double-click time, as a person double-clicks."""
-        self._xdotool("mousemove", x, y, "click", "--repeat", "2", "--delay", "90", "1")
+        self.quick_clicks(x, y, 2)
+
+    def quick_clicks(self, x, y, presses):
+        """`presses` clicks at (x, y) of the screen, each 90 ms after the one
+        before: a double click, a triple click and so on."""
+        self._xdotool("mousemove", x, y, "click", "--repeat", presses, "--delay", "90", "1")
 
     def activate(self, window_id):
         self._xdotool("windowactivate", "--sync", window_id)

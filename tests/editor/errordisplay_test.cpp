@@ -36,8 +36,8 @@ struct BoxRow {
     const char *file;
     /// The box's text, %1 the file's path.
     QString text;
-    /// Below it: why, in the system's words; empty for a file that opened
-    /// but holds no stage.
+    /// Below it: why, in the system's words, or where a character that is
+    /// no digit is.
     QString reason;
 };
 
@@ -62,6 +62,10 @@ TEST_P(ErrorBox, ShowsTheMessageAndWhyUnderTheApplicationTitle)
     QFile broken(dir.filePath(u"broken.st2"_s));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly) && broken.write("123x") == 4);
     broken.close();
+    // Two rows and a line end: the line ends at the third row's first cell.
+    QFile cut(dir.filePath(u"short.st2"_s));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly) && cut.write(QByteArray(44, '3') + "\r\n") == 46);
+    cut.close();
     {
         MainWindow window;
         DialogScript script;
@@ -100,14 +104,18 @@ TEST_P(ErrorBox, ShowsTheMessageAndWhyUnderTheApplicationTitle)
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, ErrorBox,
-    testing::Values(
-        BoxRow{"OpenOfAMissingFile", "openStageAction", "missing.st2", u"ファイル %1 は開けません."_s,
-               u"ファイルがありません"_s},
-        BoxRow{"OpenOfAFolder", "openStageAction", ".", u"ファイル %1 は開けません."_s, u"フォルダーです"_s},
-        // The conversion error needs no reason.
-        BoxRow{"OpenOfNoStage", "openStageAction", "broken.st2", u"'x' は整数ではありません."_s, {}},
-        BoxRow{"SaveIntoAMissingFolder", "saveStageAsAction", "nowhere/new.st2",
-               u"ファイル %1 を作成できません."_s, u"フォルダーがありません"_s}),
+    testing::Values(BoxRow{"OpenOfAMissingFile", "openStageAction", "missing.st2",
+                           u"ファイル %1 は開けません."_s, u"ファイルがありません"_s},
+                    BoxRow{"OpenOfAFolder", "openStageAction", ".", u"ファイル %1 は開けません."_s,
+                           u"フォルダーです"_s},
+                    // A character that is no digit: where it is, counted as --check
+                    // counts it, and the cell it stands for.
+                    BoxRow{"OpenOfNoStage", "openStageAction", "broken.st2", u"'x' は整数ではありません."_s,
+                           u"4文字目, 1行 4列のマス"_s},
+                    BoxRow{"OpenOfAStageCutShort", "openStageAction", "short.st2",
+                           u"'\u240D' は整数ではありません."_s, u"45文字目, 3行 1列のマス"_s},
+                    BoxRow{"SaveIntoAMissingFolder", "saveStageAsAction", "nowhere/new.st2",
+                           u"ファイル %1 を作成できません."_s, u"フォルダーがありません"_s}),
     [](const testing::TestParamInfo<BoxRow> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -67,6 +67,8 @@ TEST_F(Keyboard, TabGoesRoundTheMapThePaletteAtItsChosenChipAndThePathField)
     EXPECT_EQ(shownFrame(), stagePicture());
 
     pick(6);
+    // The click gave the picture the focus; the round starts from the map.
+    map()->setFocus(Qt::OtherFocusReason);
     const std::vector<QWidget *> round
         = {windowparts::palettePicture(*window, 6), windowparts::pathField(*window), map()};
     for (QWidget *expected : round) {
@@ -80,18 +82,26 @@ TEST_F(Keyboard, TabGoesRoundTheMapThePaletteAtItsChosenChipAndThePathField)
     }
 }
 
-TEST_F(Keyboard, AClickGivesNoFocusAndDrawsNoCursor)
+// A click, as the window system delivers it, gives the focus to what it
+// lands on, and shows no cursor or frame there: a key afterwards acts where
+// the click was and shows it.
+TEST_F(Keyboard, AClickGivesTheFocusAndDrawsNoCursorUntilAKey)
 {
     QTest::keyClick(map(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), windowparts::palettePicture(*window, 0));
-    clickMap(QPointF(45, 45));
     pick(5);
-    EXPECT_EQ(QApplication::focusWidget(), windowparts::palettePicture(*window, 5))
-        << "the focus follows the pick within the palette";
-    QTest::mouseClick(windowparts::pathField(*window), Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), windowparts::palettePicture(*window, 5));
+    QTest::mouseClick(map()->viewport(), Qt::LeftButton, {}, QPoint(45, 85));
+    ASSERT_EQ(QApplication::focusWidget(), map());
     EXPECT_FALSE(map()->showsCursor());
-    EXPECT_EQ(shownFrame(), stagePicture());
+    EXPECT_EQ(cursor(), QPoint(2, 4));
+    EXPECT_EQ(window->document().chipAt(2, 4), 5);
+    const QImage clicked = shownFrame();
+
+    QTest::keyClick(map(), Qt::Key_Down);
+    EXPECT_EQ(cursor(), QPoint(2, 5));
+    EXPECT_TRUE(map()->showsCursor());
+    EXPECT_NE(shownFrame(), clicked);
 }
 
 struct MoveRow {
@@ -223,6 +233,9 @@ TEST_P(PaletteArrows, PickTheChipDrawnThatWay)
     const PaletteArrow &row = kPaletteArrows[static_cast<std::size_t>(arrow)];
     const int to = row.to[static_cast<std::size_t>(from)];
     pick(from);
+    // The click gave the picture the focus; the arrows act as they do when
+    // Tab brings it there.
+    map()->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(map(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), windowparts::palettePicture(*window, from));
 
@@ -421,6 +434,51 @@ private:
     QStringList m_said;
 };
 
+// The map's cells are its only children, each at its place in the table,
+// and each has one action, which places the picked chip there as a click
+// does and is said as a click's placement is.
+TEST_F(Accessibility, TheCellsAreTheMapsChildrenAndTheirActionPlacesThePickedChip)
+{
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(map());
+    ASSERT_NE(table, nullptr);
+    QAccessibleTableInterface *cells = table->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(table->childCount(), 22 * 22) << "no header cells";
+    for (const QPoint at : {QPoint(0, 0), QPoint(3, 5), QPoint(21, 0), QPoint(0, 21), QPoint(21, 21)}) {
+        SCOPED_TRACE(testing::Message() << "column " << at.x() << ", row " << at.y());
+        QAccessibleInterface *cell = cells->cellAt(at.y(), at.x());
+        ASSERT_NE(cell, nullptr);
+        const int index = at.y() * 22 + at.x();
+        EXPECT_EQ(table->child(index), cell);
+        EXPECT_EQ(table->indexOfChild(cell), index);
+        EXPECT_EQ(cell->parent(), table);
+        EXPECT_EQ(cell->role(), QAccessible::Cell);
+        ASSERT_NE(cell->tableCellInterface(), nullptr);
+        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), at.y());
+        EXPECT_EQ(cell->tableCellInterface()->columnIndex(), at.x());
+        EXPECT_TRUE(cell->state().focusable);
+        const QRect shown = map()->visualRect(window->document().index(at.y(), at.x()));
+        EXPECT_EQ(cell->rect(), shown.translated(map()->viewport()->mapToGlobal(QPoint(0, 0))));
+    }
+    EXPECT_EQ(table->child(22 * 22), nullptr);
+
+    auto *announcer = window->findChild<Announcer *>(u"announcer"_s);
+    ASSERT_NE(announcer, nullptr);
+    Said said(announcer);
+    QTest::keyClick(map(), Qt::Key_5);
+    said.take();
+    QAccessibleInterface *cell = cells->cellAt(5, 3);
+    QAccessibleActionInterface *action = cell->actionInterface();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->actionNames(), QStringList{u"置く"_s});
+    action->doAction(u"置く"_s);
+    EXPECT_EQ(window->document().chipAt(3, 5), 5);
+    EXPECT_EQ(cell->text(QAccessible::Name), u"灯油"_s);
+    EXPECT_EQ(said.take(), QStringList{u"灯油を置きました 6行 4列"_s});
+    action->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(said.take(), QStringList()) << "another action did something";
+}
+
 TEST(Announcements, SayTheChipAndTheCellInTheMapsOwnWords)
 {
     EXPECT_EQ(placedMessage(5, 2, 4), u"灯油を置きました 5行 3列"_s);
@@ -528,6 +586,9 @@ TEST_F(Accessibility, TheAnnouncerIsANotificationThatNeverTakesTheFocus)
     EXPECT_EQ(iface->role(), QAccessible::Notification);
     EXPECT_EQ(announcer->focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(announcer->size().isEmpty());
+    // Shown to be heard, never claimed to be on the screen.
+    announcer->say(u"灯油を選びました"_s);
+    EXPECT_TRUE(iface->state().invisible);
     // Not a stop for Tab either.
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

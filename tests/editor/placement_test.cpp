@@ -134,7 +134,8 @@ class PressesInTime : public EditorFixture, public ::testing::WithParamInterface
 };
 
 // Qt makes two quick presses a double click, whichever windows they went
-// to: one begun elsewhere places nothing, two on the map place twice.
+// to: no press of a quick sequence begun elsewhere places anything, presses
+// that all land on the map place each.
 TEST_P(PressesInTime, PlaceUnlessTheDoubleClickBeganElsewhere)
 {
     const PressRow &row = GetParam();
@@ -175,7 +176,14 @@ INSTANTIATE_TEST_SUITE_P(
         PressRow{"SlowAfterOneOnABox", {{false, 1000}, {true, 4000}}, 1},
         // The second makes a double click on the box; the third is a press.
         PressRow{"MapBoxMapQuickly", {{true, 1000}, {false, 1100}, {true, 1200}}, 2},
-        PressRow{"MapQuicklyAfterADoubleClickOnTheMap", {{true, 1000}, {true, 1100}, {true, 1200}}, 3}),
+        PressRow{"MapQuicklyAfterADoubleClickOnTheMap", {{true, 1000}, {true, 1100}, {true, 1200}}, 3},
+        // A triple click begun on the box: Qt pairs the first two presses
+        // only, and the third comes as a press of its own.
+        PressRow{"TwoQuickAfterOneOnABox", {{false, 1000}, {true, 1100}, {true, 1200}}, 0},
+        PressRow{"ThreeQuickAfterOneOnABox", {{false, 1000}, {true, 1100}, {true, 1200}, {true, 1300}}, 0},
+        // Beyond the double-click time, a click of its own again.
+        PressRow{
+            "SlowAfterATripleBegunOnABox", {{false, 1000}, {true, 1100}, {true, 1200}, {true, 4000}}, 1}),
     [](const auto &info) { return info.param.name; });
 
 TEST_F(EditorFixture, SameChipTwiceChangesNothingMoreAndAnotherChipReplacesIt)

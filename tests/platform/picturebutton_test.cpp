@@ -4,6 +4,7 @@
 #include "mousesteps.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,7 +40,6 @@ TEST_P(PictureButtonClicks, CountOnlyALeftPressAndReleaseOnThePicture)
     QSignalSpy clicks(&button, &QAbstractButton::clicked);
     sendMouseSteps(button, row.events);
     EXPECT_EQ(clicks.count(), row.clicks);
-    EXPECT_FALSE(button.hasFocus()) << "a click gave it the focus";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,6 +89,44 @@ TEST(PictureButton, DrawsItsPictureAndAFrameOnlyForKeyboardFocus)
     EXPECT_EQ(shown().copy(5, 5, 10, 10), plain.copy(5, 5, 10, 10)) << "the frame covers the picture";
     other->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(shown(), plain);
+}
+
+// A click gives the picture the focus, as the window system delivers it,
+// and the frame stays away as for any focus the keyboard did not bring; a
+// key afterwards acts on the clicked picture.
+TEST(PictureButton, TakesTheFocusFromAClickWithoutAFrame)
+{
+    QPixmap picture(20, 20);
+    picture.fill(QColor(10, 200, 30));
+    QWidget window;
+    auto *button = new platform::PictureButton(picture, &window);
+    auto *other = new platform::PictureButton(picture, &window);
+    button->setGeometry(0, 0, 20, 20);
+    other->setGeometry(30, 0, 20, 20);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QImage plain = picture.toImage().convertToFormat(QImage::Format_RGB32);
+    auto shown = [button] { return button->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+
+    // From a frame shown for the keyboard's focus, too: the click hides it.
+    other->setFocus(Qt::TabFocusReason);
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_NE(shown(), plain);
+    other->setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(button->hasFocus()) << "the click left the focus on "
+                                    << qPrintable(QApplication::focusWidget()->objectName());
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_EQ(shown(), plain) << "a click showed the focus frame";
+    // A menu or another window takes the focus and hands it back: still none.
+    other->setFocus(Qt::ActiveWindowFocusReason);
+    button->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_EQ(shown(), plain);
+    // Tab still shows it.
+    other->setFocus(Qt::TabFocusReason);
+    button->setFocus(Qt::TabFocusReason);
+    EXPECT_NE(shown(), plain);
 }
 
 TEST(PictureButton, IsARadioButtonToAssistiveTechnology)

@@ -6,6 +6,7 @@
 
 #include "editor/mainwindow.h"
 #include "files/filename.h"
+#include "stage/characterplace.h"
 #include "tests/editor/recordingerrordisplay.h"
 #include "tests/stage/stagetestdata.h"
 
@@ -225,14 +226,20 @@ protected:
 
     /// What the editor's error box says when 開く(O) opens `file`, as the
     /// command line says it: its text, then the reason it shows below the
-    /// text in parentheses, where it has one.
-    QString errorBoxText(const QString &file)
+    /// text in parentheses, where it has one. Where the command line gives
+    /// the place as `where` (":LINE:COLUMN"), the box says the same place
+    /// below its text instead.
+    QString errorBoxText(const QString &file, const QString &where)
     {
         errors.clear();
         reasons.clear();
         window->openStageFile(file);
         EXPECT_EQ(errors.size(), 1) << file.toStdString();
         const QString reason = reasons.value(0);
+        if (!where.isEmpty()) {
+            EXPECT_EQ(reason, stage::characterPlace(where.section(u':', 2).toInt())) << file.toStdString();
+            return errors.value(0);
+        }
         return errors.value(0) + (reason.isEmpty() ? QString() : u" ("_s + reason + u')');
     }
 
@@ -292,7 +299,7 @@ TEST_P(CheckTable, ReportsEachBadFileAsTheErrorBoxDoes)
     // position.
     QString expected;
     for (const BadFile &bad : row.bad)
-        expected += bad.file + bad.where + u": "_s + errorBoxText(bad.file) + u'\n';
+        expected += bad.file + bad.where + u": "_s + errorBoxText(bad.file, bad.where) + u'\n';
     EXPECT_EQ(run.err, expected);
     if (!row.exactErr.isEmpty()) {
         EXPECT_EQ(run.err, row.exactErr);
@@ -677,7 +684,7 @@ TEST_F(StageCommands, RenderOfABadFileWritesNothing)
             ASSERT_TRUE(run.finished);
             EXPECT_EQ(run.exitCode, 1);
             EXPECT_EQ(run.out, QString());
-            EXPECT_EQ(run.err, file + where + u": "_s + errorBoxText(file) + u'\n');
+            EXPECT_EQ(run.err, file + where + u": "_s + errorBoxText(file, where) + u'\n');
         }
         EXPECT_EQ(stagetest::readBytes(folder.filePath(u"old.png"_s)), "an earlier picture");
         EXPECT_FALSE(QFile::exists(folder.filePath(u"new.png"_s)));
