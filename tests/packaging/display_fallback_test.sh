@@ -15,15 +15,21 @@ starts() { # case name, then VAR=value settings
     shift
     env "$@" XDG_RUNTIME_DIR="$work" "$bin" >"$work/out" 2>"$work/err" </dev/null &
     pid=$!
-    # Waits for the window itself, whatever the time it takes to come.
-    if timeout 30 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null 2>&1; then
+    # Waits for the window itself, whatever the time it takes to come (a
+    # sanitized build on a loaded machine takes its time).
+    if timeout 90 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null 2>&1; then
         echo "ok ($name): the window is up"
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    elif kill "$pid" 2>/dev/null; then
+        wait "$pid" 2>/dev/null
+        fail "($name): no window in 90 s, though the editor was still running"
+        sed 's/^/  stderr: /' "$work/err"
     else
-        fail "($name): no window"
+        wait "$pid" 2>/dev/null
+        fail "($name): the editor ended with status $? and no window"
         sed 's/^/  stderr: /' "$work/err"
     fi
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
 }
 
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: run under scripts/with-xserver.sh"; exit 1; }
