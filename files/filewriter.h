@@ -80,7 +80,9 @@
 // default ~/.local/state/varnhlot3) under the file's whole name with each
 // "/" written "%2F"; the user's own, of the old mode or narrower; where
 // neither place takes one, the old bytes are kept in memory only. Then the
-// whole length is reserved on the disk (posix_fallocate), the bytes written
+// whole length is reserved on the disk (posix_fallocate; not for a file the
+// user may only write where the file system cannot reserve room itself, as
+// the C library's fallback reads the file), the bytes written
 // over from the start, the file cut to the new length last and synced (a
 // file created so, its folder too), and the copy removed. Any step that
 // fails puts the old bytes back. Where they could not be read (a file the
