@@ -752,6 +752,12 @@ WriteResult writeInPlace(std::string_view bytes, const Target &target, const Wri
     std::string old;
     if (::fstat(file.get(), &info) != 0)
         return failed(errno);
+    // Its old bytes are copied and may have to be put back: an old file
+    // longer than the file-size limit could be neither, and the attempt
+    // would end the program by SIGXFSZ, a torn copy left behind.
+    if (target.exists)
+        if (const int error = fileSizeLimitError(static_cast<long long>(info.st_size)); error != 0)
+            return failed(error);
     if (readable)
         if (const int error = readAll(file.get(), &old); error != 0)
             return failed(error);

@@ -40,7 +40,8 @@
 // |                                       | a read-only file system, an immutable |
 // |                                       | file)                                 |
 // | content longer than the file-size     | refuses (EFBIG) before anything is    |
-// | limit (ulimit -f)                     | written; nothing raises SIGXFSZ       |
+// | limit (ulimit -f), or an old file     | written; nothing raises SIGXFSZ       |
+// | longer than it to write in place      |                                       |
 // | a writable regular file               | replaces it beside, see below         |
 // | ... with more than one hard link      | writes in place, so every name sees   |
 // |                                       | the new content                       |

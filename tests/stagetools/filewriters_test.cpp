@@ -984,6 +984,18 @@ const TargetRow kRows[] = {
      .renderReason = kTooLarge,
      .folderMode = 0555,
      .sizeLimit = 100},
+    // Written in place over an old file longer than the limit: its old
+    // bytes could be neither copied nor put back.
+    {.name = "SizeLimitShorterThanTheOldFileInPlace",
+     .make =
+         [](Scene &s) {
+             return makeFile(s.target, longerOldBytes(), 0644, s.writer)
+                 && ::link(encoded(s.target).constData(), encoded(s.folder + u"/second"_s).constData()) == 0;
+         },
+     .asRoot = Outcome::Refuses,
+     .asUser = Outcome::Refuses,
+     .renderReason = kTooLarge,
+     .sizeLimit = 1024},
     // Every link of a chain stays a link; the file at its end is written.
     {.name = "ChainOfLinksToANewName",
      .make =
