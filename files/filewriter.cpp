@@ -226,10 +226,11 @@ int writeAll(int fd, std::string_view bytes)
 }
 
 /// Synced to the disk. A file system that cannot sync (EINVAL) is no reason
-/// to refuse the write.
+/// to refuse the write; a network or user-space one may be interrupted by a
+/// signal, and is asked again.
 int syncError(int fd, bool sync)
 {
-    return sync && ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    return sync && retried([fd] { return ::fsync(fd); }) != 0 && errno != EINVAL ? errno : 0;
 }
 
 bool refusedForLackOfPermission(int error)
@@ -237,15 +238,23 @@ bool refusedForLackOfPermission(int error)
     return error == EACCES || error == EPERM;
 }
 
-/// Whether the folder open at `readable` is append-only or immutable: it
-/// then refuses every rename and removal, so a temporary file made there
-/// could neither take the file's place nor be taken away again.
-bool folderKeepsItsNames(const Descriptor &readable)
+/// Whether the folder (open at `folder`, and at `readable` where the user
+/// may read it) is append-only or immutable: it then refuses every rename
+/// and removal, so a temporary file made there could neither take the
+/// file's place nor be taken away again. The system tells anyone who may
+/// look at the folder (statx), also one who may not read it.
+bool folderKeepsItsNames(int folder, const Descriptor &readable)
 {
 #ifndef __linux__
+    (void)folder;
     (void)readable;
     return false;
 #else
+    constexpr auto kKeeps = STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE;
+    struct statx info {
+    };
+    if (::statx(folder, "", AT_EMPTY_PATH, 0, &info) == 0 && (info.stx_attributes_mask & kKeeps) == kKeeps)
+        return (info.stx_attributes & kKeeps) != 0;
     int flags = 0;
     // File systems without such attributes answer with an error: no attribute.
     return readable.valid() && ::ioctl(readable.get(), FS_IOC_GETFLAGS, &flags) == 0
@@ -743,6 +752,12 @@ WriteResult writeInPlace(std::string_view bytes, const Target &target, const Wri
     std::string old;
     if (::fstat(file.get(), &info) != 0)
         return failed(errno);
+    // Its old bytes are copied and may have to be put back: an old file
+    // longer than the file-size limit could be neither, and the attempt
+    // would end the program by SIGXFSZ, a torn copy left behind.
+    if (target.exists)
+        if (const int error = fileSizeLimitError(static_cast<long long>(info.st_size)); error != 0)
+            return failed(error);
     if (readable)
         if (const int error = readAll(file.get(), &old); error != 0)
             return failed(error);
@@ -779,6 +794,11 @@ WriteResult writeInPlace(std::string_view bytes, const Target &target, const Wri
             const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
             if (error == EINTR)
                 continue;
+            // Where the file system reserves nothing itself, the C library
+            // reads each block to reserve it, which a file the user may not
+            // read refuses: such a file is written unreserved.
+            if (error == EBADF && !readable)
+                break;
             if (error != 0)
                 return undone(error);
             break;
@@ -869,7 +889,7 @@ WriteResult writeFile(const std::string &path, std::string_view bytes, const Wri
     const Descriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 
     // A file of several names keeps them all only when written in place.
-    const bool keepsNames = folderKeepsItsNames(readable);
+    const bool keepsNames = folderKeepsItsNames(folder, readable);
     const bool inPlace = rules.inPlace || (target.exists && target.info.st_nlink > 1) || keepsNames;
     bool written = false;
     if (!inPlace) {

@@ -40,7 +40,8 @@
 // |                                       | a read-only file system, an immutable |
 // |                                       | file)                                 |
 // | content longer than the file-size     | refuses (EFBIG) before anything is    |
-// | limit (ulimit -f)                     | written; nothing raises SIGXFSZ       |
+// | limit (ulimit -f), or an old file     | written; nothing raises SIGXFSZ       |
+// | longer than it to write in place      |                                       |
 // | a writable regular file               | replaces it beside, see below         |
 // | ... with more than one hard link      | writes in place, so every name sees   |
 // |                                       | the new content                       |
@@ -80,7 +81,9 @@
 // default ~/.local/state/varnhlot3) under the file's whole name with each
 // "/" written "%2F"; the user's own, of the old mode or narrower; where
 // neither place takes one, the old bytes are kept in memory only. Then the
-// whole length is reserved on the disk (posix_fallocate), the bytes written
+// whole length is reserved on the disk (posix_fallocate; not for a file the
+// user may only write where the file system cannot reserve room itself, as
+// the C library's fallback reads the file), the bytes written
 // over from the start, the file cut to the new length last and synced (a
 // file created so, its folder too), and the copy removed. Any step that
 // fails puts the old bytes back. Where they could not be read (a file the

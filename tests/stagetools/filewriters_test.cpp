@@ -695,6 +695,16 @@ const TargetRow kRows[] = {
      .folderAttributes = FS_APPEND_FL,
      .inPlaceAsRoot = true,
      .inPlaceAsUser = true},
+    // The system tells even a user who may not read the folder that it
+    // keeps its names: nothing may be left there that could not go again.
+    {.name = "AppendOnlyFolderTheUserMayNotRead",
+     .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other); },
+     .asRoot = Outcome::Writes,
+     .asUser = Outcome::Writes,
+     .folderMode = 0333,
+     .folderAttributes = FS_APPEND_FL,
+     .inPlaceAsRoot = true,
+     .inPlaceAsUser = true},
     {.name = "ImmutableFolder",
      .make = [](Scene &s) { return makeFile(s.target, oldBytes(), 0666, s.other); },
      .asRoot = Outcome::Writes,
@@ -974,6 +984,18 @@ const TargetRow kRows[] = {
      .renderReason = kTooLarge,
      .folderMode = 0555,
      .sizeLimit = 100},
+    // Written in place over an old file longer than the limit: its old
+    // bytes could be neither copied nor put back.
+    {.name = "SizeLimitShorterThanTheOldFileInPlace",
+     .make =
+         [](Scene &s) {
+             return makeFile(s.target, longerOldBytes(), 0644, s.writer)
+                 && ::link(encoded(s.target).constData(), encoded(s.folder + u"/second"_s).constData()) == 0;
+         },
+     .asRoot = Outcome::Refuses,
+     .asUser = Outcome::Refuses,
+     .renderReason = kTooLarge,
+     .sizeLimit = 1024},
     // Every link of a chain stays a link; the file at its end is written.
     {.name = "ChainOfLinksToANewName",
      .make =
@@ -1258,7 +1280,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the user may not write (both written in place): every name keeps its old
 // bytes, or the reason says what it holds; a copy of the old bytes is left
 // only where they could not be put back, and then the reason names it.
-enum class Names { One, TwoHardLinks, InFolderTheUserMayNotWrite };
+enum class Names { One, TwoHardLinks, InFolderTheUserMayNotWrite, WriteOnlyTwoHardLinks };
 
 const char *const kIoError = "入出力エラーです";
 const char *const kNewButUnsynced = "ファイルは新しい内容になりましたが、停電などで失われることがあります";
@@ -1347,12 +1369,16 @@ protected:
     /// false where that needs root and this is not.
     bool make(Names names)
     {
-        const uid_t owner = names == Names::InFolderTheUserMayNotWrite ? kNobody : ::geteuid();
+        const uid_t owner = asNobody(names) ? kNobody : ::geteuid();
         if (owner != ::geteuid() && ::geteuid() != 0)
             return false;
-        if (!makeFile(m_output, oldBytes(), 0644, owner))
+        // A file the user may only write is longer than the new picture,
+        // so that the C library's way of reserving room would read it.
+        const bool writeOnly = names == Names::WriteOnlyTwoHardLinks;
+        m_old = writeOnly ? oldBytes().repeated(16) : oldBytes();
+        if (!makeFile(m_output, m_old, writeOnly ? 0200 : 0644, owner))
             return false;
-        if (names == Names::TwoHardLinks)
+        if (names == Names::TwoHardLinks || names == Names::WriteOnlyTwoHardLinks)
             return ::link(encoded(m_output).constData(), encoded(m_folder + u"/2.png"_s).constData()) == 0;
         if (names == Names::InFolderTheUserMayNotWrite)
             return ::chmod(encoded(m_folder).constData(), 0555) == 0;
@@ -1361,8 +1387,15 @@ protected:
 
     QStringList names(Names names) const
     {
-        return names == Names::TwoHardLinks ? QStringList{m_output, m_folder + u"/2.png"_s}
-                                            : QStringList{m_output};
+        return names == Names::TwoHardLinks || names == Names::WriteOnlyTwoHardLinks
+            ? QStringList{m_output, m_folder + u"/2.png"_s}
+            : QStringList{m_output};
+    }
+
+    /// Whether the program runs as nobody, whose file out.png then is.
+    static bool asNobody(Names names)
+    {
+        return names == Names::InFolderTheUserMayNotWrite || names == Names::WriteOnlyTwoHardLinks;
     }
 
     QStringList arguments(Program program, int side = 64) const
@@ -1406,6 +1439,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    QByteArray m_old; ///< what make() wrote to out.png
     QString m_folder;
     QString m_state;
     QString m_input;
@@ -1442,9 +1476,9 @@ TEST_P(WriterFaults, EveryNameKeepsItsOldBytesOrTheReasonSaysWhat)
         GTEST_SKIP() << "needs root";
     const ino_t inode = inodeOf(m_output);
     const QStringList before = stagetest::entries(m_folder);
-    const bool asNobody = row.names == Names::InFolderTheUserMayNotWrite;
+    const bool nobody = asNobody(row.names);
     TracedProgram program({u"-o"_s, u"/dev/null"_s, u"-e"_s, u"inject="_s + QString::fromUtf8(row.fault)},
-                          row.program, arguments(row.program), asNobody, m_state);
+                          row.program, arguments(row.program), nobody, m_state);
     ASSERT_TRUE(program.started()) << "strace is needed here (scripts/packages.txt)";
     const auto [status, said] = program.finished();
     ASSERT_EQ(::chmod(encoded(m_folder).constData(), 0755), 0);
@@ -1459,15 +1493,15 @@ TEST_P(WriterFaults, EveryNameKeepsItsOldBytesOrTheReasonSaysWhat)
     for (const QString &name : names(row.names))
         EXPECT_EQ(stagetest::readBytes(name), bytes) << name.toStdString() << " differs from out.png";
     switch (row.bytes) {
-    case FaultRow::Old: EXPECT_EQ(bytes, oldBytes()); break;
+    case FaultRow::Old: EXPECT_EQ(bytes, m_old); break;
     case FaultRow::New: EXPECT_TRUE(bytes.startsWith("\x89PNG\r\n\x1a\n")); break;
-    case FaultRow::Neither: EXPECT_NE(bytes, oldBytes()); break;
+    case FaultRow::Neither: EXPECT_NE(bytes, m_old); break;
     }
     EXPECT_EQ(inodeOf(m_output) == inode, row.sameInode);
     const QStringList left = copies(before);
     ASSERT_EQ(left.size(), row.copyLeft ? 1 : 0) << left.join(u' ').toStdString();
     if (row.copyLeft) {
-        expectRecoverable(left.front(), asNobody ? kNobody : ::geteuid());
+        expectRecoverable(left.front(), nobody ? kNobody : ::geteuid());
         EXPECT_NE(said.find(kDamaged + left.front().toStdString()), std::string::npos) << said;
     }
 }
@@ -1499,6 +1533,11 @@ INSTANTIATE_TEST_SUITE_P(
                  FaultRow::New, false},
         FaultRow{"AttributesFail", Program::Render, Names::One, "flistxattr:error=EIO:when=1", 1, kIoError,
                  FaultRow::Old},
+        // A sync that a signal interrupts is asked again.
+        FaultRow{"ReplacementSyncInterrupted", Program::Render, Names::One, "fsync:error=EINTR:when=1", 0,
+                 nullptr, FaultRow::New, false},
+        FaultRow{"InPlaceSyncInterrupted", Program::Render, Names::TwoHardLinks, "fsync:error=EINTR:when=3",
+                 0, nullptr, FaultRow::New},
         // In place, a copy beside first: whatever step fails, the old bytes
         // are put back and the copy goes.
         FaultRow{"CopyWrite", Program::Render, Names::TwoHardLinks, "write:error=EIO:when=1", 1, kIoError,
@@ -1519,6 +1558,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "pwrite64:error=ENOSPC:when=1", 1, kDiskFull, FaultRow::Old},
         FaultRow{"InPlaceCutAsUser", Program::Render, Names::InFolderTheUserMayNotWrite,
                  "ftruncate:error=EIO:when=1", 1, kIoError, FaultRow::Old},
+        // A file system that reserves no room itself: the C library's way,
+        // which reads, is not for a file the user may only write.
+        FaultRow{"ReserveByReadingWriteOnly", Program::Render, Names::WriteOnlyTwoHardLinks,
+                 "fallocate:error=EOPNOTSUPP:when=1", 0, nullptr, FaultRow::New},
         FaultRow{"PuttingBackAsUser", Program::Render, Names::InFolderTheUserMayNotWrite,
                  "pwrite64:error=EIO:when=1..2", 1, kIoError, FaultRow::Neither, true, true},
         // The thumbnailer writes its scratch file in place, with no copy,
@@ -1557,10 +1600,10 @@ TEST_P(WriterKills, TheOldBytesSurvive)
     if (!make(row.names))
         GTEST_SKIP() << "needs root";
     const QStringList before = stagetest::entries(m_folder);
-    const bool asNobody = row.names == Names::InFolderTheUserMayNotWrite;
+    const bool nobody = asNobody(row.names);
     const QString delay = QString::fromUtf8(row.syscall) + u":delay_enter=2000000:when=1"_s;
     TracedProgram program({u"-o"_s, u"/dev/null"_s, u"-e"_s, u"inject="_s + delay}, Program::Render,
-                          arguments(Program::Render), asNobody, m_state);
+                          arguments(Program::Render), nobody, m_state);
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(program.waitUntilIn(row.number));
     program.kill();
@@ -1570,7 +1613,7 @@ TEST_P(WriterKills, TheOldBytesSurvive)
     const QStringList left = copies(before);
     ASSERT_EQ(left.size(), row.copyLeft ? 1 : 0) << left.join(u' ').toStdString();
     if (row.copyLeft)
-        expectRecoverable(left.front(), asNobody ? kNobody : ::geteuid());
+        expectRecoverable(left.front(), nobody ? kNobody : ::geteuid());
     else
         EXPECT_EQ(stagetest::readBytes(m_output), oldBytes());
 }
