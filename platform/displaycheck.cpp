@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -40,11 +41,14 @@ std::string optionValue(const std::vector<std::string> &qtOptions, const std::st
 
 /// Why the X display `name` cannot be opened, or empty when it can: a
 /// connection made and closed again, as Qt's xcb platform will make it.
+/// Asked for the screen, xcb checks that the server has the one that the
+/// name gives (":0.1" on a server of one screen); Qt would fail on it.
 std::string x11Failure(const std::string &name)
 {
     if (name.empty())
         return "DISPLAY is not set";
-    xcb_connection_t *connection = xcb_connect(name.c_str(), nullptr);
+    int screen = 0;
+    xcb_connection_t *connection = xcb_connect(name.c_str(), &screen);
     const int error = xcb_connection_has_error(connection);
     xcb_disconnect(connection);
     switch (error) {
@@ -103,8 +107,11 @@ QString missingDisplayReason(const std::vector<std::string> &qtOptions)
         const std::size_t end = std::min(platforms.find(';', start), platforms.size());
         const std::string entry = platforms.substr(start, end - start);
         start = end + 1;
-        // "xcb:option=value" names the platform before its options.
-        const std::string platform = entry.substr(0, entry.find(':'));
+        // "xcb:option=value" names the platform before its options, in
+        // any case, as Qt matches plugin names.
+        std::string platform = entry.substr(0, entry.find(':'));
+        std::transform(platform.begin(), platform.end(), platform.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         std::string failure;
         if (platform == "xcb")
             failure = x11Failure(x11Display);

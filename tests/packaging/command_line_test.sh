@@ -164,6 +164,9 @@ no_wayland="varnhlot3: cannot open Wayland display gone-0 (No such file or direc
 edge "a display that is not there" 1 "$no_x" 'DISPLAY=:97 "$bin" s.st2'
 edge "a display that is not there, X11 asked for" 1 "$no_x" 'DISPLAY=:97 QT_QPA_PLATFORM=xcb "$bin" s.st2'
 edge "a display that is not there, by -display" 1 "$no_x" '"$bin" -display :97 s.st2'
+# Qt takes a platform's name in any case.
+edge "a display that is not there, X11 asked for in capitals" 1 "$no_x" \
+    'DISPLAY=:97 QT_QPA_PLATFORM=XCB "$bin" s.st2'
 edge "a dangling Wayland display alone" 1 "$no_wayland; DISPLAY is not set" \
     'WAYLAND_DISPLAY=gone-0 XDG_RUNTIME_DIR=$PWD "$bin" s.st2'
 edge "a dangling Wayland display, Wayland asked for" 1 "$no_wayland" \
