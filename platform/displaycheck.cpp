@@ -91,13 +91,15 @@ std::string waylandFailure(const std::string &name)
 
 } // namespace
 
-QString missingDisplayReason(const std::vector<std::string> &qtOptions)
+DisplayCheck checkDisplay(const std::vector<std::string> &qtOptions)
 {
     const std::string waylandDisplay = environment("WAYLAND_DISPLAY");
     std::string x11Display = optionValue(qtOptions, "display");
     if (x11Display.empty())
         x11Display = environment("DISPLAY");
     std::string platforms = optionValue(qtOptions, "platform");
+    // A second -platform would not take the place of the one given.
+    const bool mayName = platforms.empty();
     if (platforms.empty())
         platforms = environment("QT_QPA_PLATFORM");
     if (platforms.empty())
@@ -117,25 +119,24 @@ QString missingDisplayReason(const std::vector<std::string> &qtOptions)
             failure = x11Failure(x11Display);
         else if (platform.starts_with("wayland"))
             failure = waylandFailure(waylandDisplay.empty() ? "wayland-0" : waylandDisplay);
-        else if (!platform.empty())
-            return {};
         if (failure.empty() && !platform.empty())
-            return {};
+            return {{}, mayName && !failures.empty() ? entry : std::string()};
         if (!failure.empty())
             failures += (failures.empty() ? "" : "; ") + failure;
     }
     if (failures.empty())
         return {};
     if (x11Display.empty() && waylandDisplay.empty()) {
-        return QStringLiteral("varnhlot3: this editor needs a graphical desktop, but neither DISPLAY nor "
-                              "WAYLAND_DISPLAY is set (start it from a desktop session, or under Xvfb).");
+        return {QStringLiteral("varnhlot3: this editor needs a graphical desktop, but neither DISPLAY nor "
+                               "WAYLAND_DISPLAY is set (start it from a desktop session, or under Xvfb)."),
+                {}};
     }
-    return QString::fromStdString("varnhlot3: " + failures);
+    return {QString::fromStdString("varnhlot3: " + failures), {}};
 }
 
 #else
 
-QString missingDisplayReason(const std::vector<std::string> &)
+DisplayCheck checkDisplay(const std::vector<std::string> &)
 {
     return {};
 }

@@ -21,10 +21,14 @@ starts() { # case name, then VAR=value settings
         echo "ok ($name): the window is up"
     else
         fail "($name): no window"
-        sed 's/^/  stderr: /' "$work/err"
     fi
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    # Nor any line of Qt's about a platform that it tried first and failed.
+    if [ -s "$work/err" ]; then
+        fail "($name): standard error is not empty"
+        sed 's/^/  stderr: /' "$work/err"
+    fi
 }
 
 # refused CASE EXPECTED-LINE VAR=value...: one line and status 1, not Qt's
@@ -45,6 +49,7 @@ refused() {
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: run under scripts/with-xserver.sh"; exit 1; }
 starts "a Wayland display that is gone beside X11" WAYLAND_DISPLAY=gone-0
 starts "X11 asked for by name" -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb
+starts "Wayland then X11 asked for, the Wayland display gone" WAYLAND_DISPLAY=gone-0 "QT_QPA_PLATFORM=wayland;xcb"
 # The private server has one screen, 0.
 screen=${DISPLAY%.*}.5
 refused "a screen that the X server lacks" "varnhlot3: cannot open display $screen (it has no such screen)" \
