@@ -218,6 +218,12 @@ expected_usage="Usage: varnhlot3 [options] [--] [FILE]
   or:  varnhlot3 --text [--] FILE"
 [ "$usage" = "$expected_usage" ] && echo "ok (the usage lines): GNU's 'or:'" \
     || fail "(the usage lines): $usage"
+# Each option of the usage lines leads a line of the help, as help2man reads
+# an option's entry; inside brackets it would be taken for text.
+timeout 20 "$bin" --help </dev/null >"$work/help"
+for option in $(sed -n '1,4p' "$work/help" | grep -oE -e '--?[a-z][a-z-]*' | sort -u); do
+    grep -qE -e "^ +(-[a-z], )?$option( |,|\$)" "$work/help" || fail "(the help's entries): no line begins with $option"
+done
 version=$(timeout 20 "$bin" --version </dev/null | sed -n '2,3p')
 licence=$(grep '^Copyright' "$(dirname "$0")/../../LICENSE" | sed 's/(c)/(C)/')
 if [ "$version" = "$licence
