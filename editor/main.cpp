@@ -32,8 +32,9 @@ int run(int argc, char *argv[])
 
     // Qt's own failure to find a display is four lines about plugins and an
     // abort.
-    if (const QString reason = platform::missingDisplayReason(commandLine.qtOptions); !reason.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(reason));
+    const platform::DisplayCheck display = platform::checkDisplay(commandLine.qtOptions);
+    if (!display.missingReason.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(display.missingReason));
         return 1;
     }
 
@@ -41,6 +42,8 @@ int run(int argc, char *argv[])
     // "-reverse" for one.
     std::vector<std::string> qtArguments{argv[0]};
     qtArguments.insert(qtArguments.end(), commandLine.qtOptions.begin(), commandLine.qtOptions.end());
+    if (!display.platform.empty())
+        qtArguments.insert(qtArguments.end(), {"-platform", display.platform});
     std::vector<char *> qtArgv;
     for (std::string &argument : qtArguments)
         qtArgv.push_back(argument.data());

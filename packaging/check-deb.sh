@@ -72,7 +72,6 @@ dpkg-deb -c "$deb" | awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' | sort >
     echo usr/share/man/man1/varnhlot3.1.gz
     echo usr/share/man/man1/varnhlot3-thumbnailer.1.gz
     echo usr/share/bash-completion/completions/varnhlot3
-    echo usr/share/lintian/overrides/varnhlot3
     for size in 16 32 48 64 128 256; do
         echo "usr/share/icons/hicolor/${size}x${size}/apps/varnhlot3.png"
         echo "usr/share/icons/hicolor/${size}x${size}/mimetypes/$stage_icon.png"
@@ -117,6 +116,10 @@ if grep -qE '^[EW]: ' "$work/lintian.log"; then
     fail "lintian --pedantic reports errors or warnings"
 elif grep -v '^running with root privileges is not recommended!$' "$work/lintian.log" | grep -qvE '^[IPXON]: '; then
     fail "lintian said something that is no tag"
+fi
+# An override that nothing needs any more hides the tag the day it is back.
+if grep -q ': unused-override ' "$work/lintian.log"; then
+    fail "lintian overrides a tag that it no longer reports"
 fi
 # A Release tree is built with the distribution's hardening flags.
 if grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" && grep -q ': hardening-' "$work/lintian.log"; then

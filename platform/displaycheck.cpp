@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -40,11 +41,14 @@ std::string optionValue(const std::vector<std::string> &qtOptions, const std::st
 
 /// Why the X display `name` cannot be opened, or empty when it can: a
 /// connection made and closed again, as Qt's xcb platform will make it.
+/// Asked for the screen, xcb checks that the server has the one that the
+/// name gives (":0.1" on a server of one screen); Qt would fail on it.
 std::string x11Failure(const std::string &name)
 {
     if (name.empty())
         return "DISPLAY is not set";
-    xcb_connection_t *connection = xcb_connect(name.c_str(), nullptr);
+    int screen = 0;
+    xcb_connection_t *connection = xcb_connect(name.c_str(), &screen);
     const int error = xcb_connection_has_error(connection);
     xcb_disconnect(connection);
     switch (error) {
@@ -87,13 +91,15 @@ std::string waylandFailure(const std::string &name)
 
 } // namespace
 
-QString missingDisplayReason(const std::vector<std::string> &qtOptions)
+DisplayCheck checkDisplay(const std::vector<std::string> &qtOptions)
 {
     const std::string waylandDisplay = environment("WAYLAND_DISPLAY");
     std::string x11Display = optionValue(qtOptions, "display");
     if (x11Display.empty())
         x11Display = environment("DISPLAY");
     std::string platforms = optionValue(qtOptions, "platform");
+    // A second -platform would not take the place of the one given.
+    const bool mayName = platforms.empty();
     if (platforms.empty())
         platforms = environment("QT_QPA_PLATFORM");
     if (platforms.empty())
@@ -103,32 +109,34 @@ QString missingDisplayReason(const std::vector<std::string> &qtOptions)
         const std::size_t end = std::min(platforms.find(';', start), platforms.size());
         const std::string entry = platforms.substr(start, end - start);
         start = end + 1;
-        // "xcb:option=value" names the platform before its options.
-        const std::string platform = entry.substr(0, entry.find(':'));
+        // "xcb:option=value" names the platform before its options, in
+        // any case, as Qt matches plugin names.
+        std::string platform = entry.substr(0, entry.find(':'));
+        std::transform(platform.begin(), platform.end(), platform.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         std::string failure;
         if (platform == "xcb")
             failure = x11Failure(x11Display);
         else if (platform.starts_with("wayland"))
             failure = waylandFailure(waylandDisplay.empty() ? "wayland-0" : waylandDisplay);
-        else if (!platform.empty())
-            return {};
         if (failure.empty() && !platform.empty())
-            return {};
+            return {{}, mayName && !failures.empty() ? entry : std::string()};
         if (!failure.empty())
             failures += (failures.empty() ? "" : "; ") + failure;
     }
     if (failures.empty())
         return {};
     if (x11Display.empty() && waylandDisplay.empty()) {
-        return QStringLiteral("varnhlot3: this editor needs a graphical desktop, but neither DISPLAY nor "
-                              "WAYLAND_DISPLAY is set (start it from a desktop session, or under Xvfb).");
+        return {QStringLiteral("varnhlot3: this editor needs a graphical desktop, but neither DISPLAY nor "
+                               "WAYLAND_DISPLAY is set (start it from a desktop session, or under Xvfb)."),
+                {}};
     }
-    return QString::fromStdString("varnhlot3: " + failures);
+    return {QString::fromStdString("varnhlot3: " + failures), {}};
 }
 
 #else
 
-QString missingDisplayReason(const std::vector<std::string> &)
+DisplayCheck checkDisplay(const std::vector<std::string> &)
 {
     return {};
 }

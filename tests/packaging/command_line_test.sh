@@ -164,6 +164,9 @@ no_wayland="varnhlot3: cannot open Wayland display gone-0 (No such file or direc
 edge "a display that is not there" 1 "$no_x" 'DISPLAY=:97 "$bin" s.st2'
 edge "a display that is not there, X11 asked for" 1 "$no_x" 'DISPLAY=:97 QT_QPA_PLATFORM=xcb "$bin" s.st2'
 edge "a display that is not there, by -display" 1 "$no_x" '"$bin" -display :97 s.st2'
+# Qt takes a platform's name in any case.
+edge "a display that is not there, X11 asked for in capitals" 1 "$no_x" \
+    'DISPLAY=:97 QT_QPA_PLATFORM=XCB "$bin" s.st2'
 edge "a dangling Wayland display alone" 1 "$no_wayland; DISPLAY is not set" \
     'WAYLAND_DISPLAY=gone-0 XDG_RUNTIME_DIR=$PWD "$bin" s.st2'
 edge "a dangling Wayland display, Wayland asked for" 1 "$no_wayland" \
@@ -215,6 +218,12 @@ expected_usage="Usage: varnhlot3 [options] [--] [FILE]
   or:  varnhlot3 --text [--] FILE"
 [ "$usage" = "$expected_usage" ] && echo "ok (the usage lines): GNU's 'or:'" \
     || fail "(the usage lines): $usage"
+# Each option of the usage lines leads a line of the help, as help2man reads
+# an option's entry; inside brackets it would be taken for text.
+timeout 20 "$bin" --help </dev/null >"$work/help"
+for option in $(sed -n '1,4p' "$work/help" | grep -oE -e '--?[a-z][a-z-]*' | sort -u); do
+    grep -qE -e "^ +(-[a-z], )?$option( |,|\$)" "$work/help" || fail "(the help's entries): no line begins with $option"
+done
 version=$(timeout 20 "$bin" --version </dev/null | sed -n '2,3p')
 licence=$(grep '^Copyright' "$(dirname "$0")/../../LICENSE" | sed 's/(c)/(C)/')
 if [ "$version" = "$licence

@@ -3,8 +3,9 @@
 # The editor's display check must never stand in the way of a display that
 # works: with a Wayland display that is gone beside a working X11 one, Qt
 # falls back to X11, and so must the check; X11 asked for by name starts
-# too. Run on a private X server (scripts/with-xserver.sh), whose DISPLAY
-# it is given.
+# too. Nor may it pass a display that Qt cannot open: a screen that the
+# server lacks. Run on a private X server (scripts/with-xserver.sh), whose
+# DISPLAY it is given.
 #   display_fallback_test.sh PATH/TO/varnhlot3
 set -u
 bin=$1
@@ -24,10 +25,28 @@ starts() { # case name, then VAR=value settings
     elif kill "$pid" 2>/dev/null; then
         wait "$pid" 2>/dev/null
         fail "($name): no window in 90 s, though the editor was still running"
-        sed 's/^/  stderr: /' "$work/err"
     else
         wait "$pid" 2>/dev/null
         fail "($name): the editor ended with status $? and no window"
+    fi
+    # Nor any line of Qt's about a platform that it tried first and failed.
+    if [ -s "$work/err" ]; then
+        fail "($name): standard error is not empty"
+        sed 's/^/  stderr: /' "$work/err"
+    fi
+}
+
+# refused CASE EXPECTED-LINE VAR=value...: one line and status 1, not Qt's
+# lines and an abort.
+refused() {
+    name=$1 line=$2
+    shift 2
+    timeout 30 env "$@" XDG_RUNTIME_DIR="$work" "$bin" >"$work/out" 2>"$work/err" </dev/null
+    rc=$?
+    if [ "$rc" -eq 1 ] && [ "$(cat "$work/err")" = "$line" ]; then
+        echo "ok ($name): $line"
+    else
+        fail "($name): exit status $rc, not 1, or standard error is not '$line'"
         sed 's/^/  stderr: /' "$work/err"
     fi
 }
@@ -35,4 +54,9 @@ starts() { # case name, then VAR=value settings
 [ -n "${DISPLAY:-}" ] || { echo "no DISPLAY: run under scripts/with-xserver.sh"; exit 1; }
 starts "a Wayland display that is gone beside X11" WAYLAND_DISPLAY=gone-0
 starts "X11 asked for by name" -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb
+starts "Wayland then X11 asked for, the Wayland display gone" WAYLAND_DISPLAY=gone-0 "QT_QPA_PLATFORM=wayland;xcb"
+# The private server has one screen, 0.
+screen=${DISPLAY%.*}.5
+refused "a screen that the X server lacks" "varnhlot3: cannot open display $screen (it has no such screen)" \
+    -u WAYLAND_DISPLAY DISPLAY="$screen"
 finish
