@@ -18,10 +18,15 @@ echo "== formatting"
 # Warnings fail every build here, so that one fails CI the day it appears;
 # only here: the package leaves a distribution's rebuild its own flags.
 werror=-DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+# The builds list the tests by running the test programs, and Qt makes
+# /tmp/runtime-USER for itself where no XDG_RUNTIME_DIR is set: the builds
+# get one of their own, removed at the end.
+buildruntime=$(mktemp -d)
+trap 'rm -rf "$buildruntime"' EXIT
 build() { # dir, extra cmake args...
     local dir=$1; shift
     cmake -S "$root" -B "$dir" -G Ninja "$werror" "$@" >/dev/null
-    cmake --build "$dir" -j "$jobs"
+    XDG_RUNTIME_DIR=$buildruntime cmake --build "$dir" -j "$jobs"
 }
 
 passed=0
