@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QToolTip>
 
+#include <cmath>
+
 namespace {
 
 /// Paints a cell as its chip's tile, and the cell cursor over it.
@@ -51,6 +53,19 @@ public:
 private:
     MapView *m_view;
 };
+
+/// Where `event` is on `viewport`, as finely as the screen gave it.
+QPointF exactPosition(const QWidget &viewport, const QMouseEvent &event)
+{
+    // Qt hands a widget its position rounded to whole points: at twice the
+    // size the screen's last pixel of a cell is half a point from the next
+    // cell and would land there. The event's place in the window is left
+    // as the screen gave it. An event made for the widget alone has the
+    // widget's own position there, which is more than a point away.
+    const QPointF exact = viewport.mapFrom(viewport.window(), event.scenePosition());
+    const QPointF rounding = exact - event.position();
+    return std::abs(rounding.x()) < 1 && std::abs(rounding.y()) < 1 ? exact : event.position();
+}
 
 } // namespace
 
@@ -101,7 +116,8 @@ void MapView::mousePressEvent(QMouseEvent *event)
         m_leftPressed = platform::clicksequence::beganOn(this);
         // The click gave the map the focus: a screen reader hears of the
         // pressed cell, not of the one the cursor was on before.
-        if (const QModelIndex cell = cellUnder(event->position()); m_leftPressed && cell.isValid())
+        if (const QModelIndex cell = cellUnder(exactPosition(*viewport(), *event));
+            m_leftPressed && cell.isValid())
             moveCursor(cell);
     }
     event->accept();
@@ -111,7 +127,7 @@ void MapView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && m_leftPressed) {
         m_leftPressed = false;
-        if (const QModelIndex cell = cellUnder(event->position()); cell.isValid()) {
+        if (const QModelIndex cell = cellUnder(exactPosition(*viewport(), *event)); cell.isValid()) {
             // The keys go on from the clicked cell.
             moveCursor(cell);
             emit placeRequested(cell.column(), cell.row());
