@@ -135,7 +135,7 @@ class MouseTest(unittest.TestCase):
         self.wait_focused(("radio button", NAMES[SPRING]), "Right to go on from the clicked picture")
         self.editor.wait(lambda: self.editor.selected_chip_label()[:1] == [NAMES[SPRING]], "Right to pick バネ")
 
-    def test_clicks_at_twice_the_size_land_on_the_cell_under_every_pixel(self):
+    def test_clicks_and_tips_at_twice_the_size_are_of_the_cell_under_every_pixel(self):
         self.editor.close()
         self.editor = EditorWindow(self.binary, self.x, self.atspi, self.cwd, self.home,
                                    os.path.join(self.work, "editor-scaled.log"), environment={"QT_SCALE_FACTOR": "2"})
@@ -148,6 +148,13 @@ class MouseTest(unittest.TestCase):
         last = CELL * scale - 1
         # The first and the last pixel of the screen's across and down: half
         # a pixel of the program's from the next cell.
+        app = self.app()
+        for x, y in ((last, last), (0, 0), (last, 0)):
+            self.x.move_pointer(left + 5 * CELL * scale + x, top + 8 * CELL * scale + y)
+            self.editor.wait(lambda: tool_tips(self.atspi, app) == ["氷チップ 9行 6列"],
+                             f"the tip of the cell at ({x}, {y}) in it (tool tips: {tool_tips(self.atspi, app)})")
+            self.editor.point_away()
+            self.editor.wait(lambda: not tool_tips(self.atspi, app), "the tip to go")
         clicks = {(3, 3): (last, last), (6, 3): (0, 0), (9, 3): (last, 0), (12, 3): (0, last)}
         for (column, row), (x, y) in clicks.items():
             self.x.quick_clicks(left + column * CELL * scale + x, top + row * CELL * scale + y, 1)
