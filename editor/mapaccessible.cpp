@@ -65,8 +65,9 @@ public:
         if (!m_view)
             return state;
         state.focusable = true;
-        // The cursor's cell, as Qt's own table says it.
-        state.focused = m_view->currentIndex() == index();
+        // The cursor's cell, while the map has the focus: a cell of a map
+        // the user has left is not where the keys go.
+        state.focused = m_view->hasFocus() && m_view->currentIndex() == index();
         if (!m_view->isVisible())
             state.invisible = true;
         return state;

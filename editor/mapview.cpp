@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QToolTip>
 
+#include <cmath>
+
 namespace {
 
 /// Paints a cell as its chip's tile, and the cell cursor over it.
@@ -52,6 +54,19 @@ private:
     MapView *m_view;
 };
 
+/// Where `event` is on `viewport`, as finely as the screen gave it.
+QPointF exactPosition(const QWidget &viewport, const QSinglePointEvent &event)
+{
+    // Qt hands a widget its position rounded to whole points: at twice the
+    // size the screen's last pixel of a cell is half a point from the next
+    // cell and would land there. The event's place in the window is left
+    // as the screen gave it. An event made for the widget alone has the
+    // widget's own position there, which is more than a point away.
+    const QPointF exact = viewport.mapFrom(viewport.window(), event.scenePosition());
+    const QPointF rounding = exact - event.position();
+    return std::abs(rounding.x()) < 1 && std::abs(rounding.y()) < 1 ? exact : event.position();
+}
+
 } // namespace
 
 MapView::MapView(stage::StageDocument *document, QWidget *parent) : QTableView(parent)
@@ -75,6 +90,9 @@ MapView::MapView(stage::StageDocument *document, QWidget *parent) : QTableView(p
     setDragEnabled(false);
     setCornerButtonEnabled(false);
     setWordWrap(false);
+    // Every move, to know the pointer's place more finely than Qt tells a
+    // tool tip of it.
+    viewport()->setMouseTracking(true);
     // A click gives the focus too, so that the keys go on from the clicked
     // cell; the focus rule keeps the cursor hidden from a mouse user.
     setFocusPolicy(Qt::StrongFocus);
@@ -101,7 +119,8 @@ void MapView::mousePressEvent(QMouseEvent *event)
         m_leftPressed = platform::clicksequence::beganOn(this);
         // The click gave the map the focus: a screen reader hears of the
         // pressed cell, not of the one the cursor was on before.
-        if (const QModelIndex cell = cellUnder(event->position()); m_leftPressed && cell.isValid())
+        if (const QModelIndex cell = cellUnder(exactPosition(*viewport(), *event));
+            m_leftPressed && cell.isValid())
             moveCursor(cell);
     }
     event->accept();
@@ -111,7 +130,7 @@ void MapView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && m_leftPressed) {
         m_leftPressed = false;
-        if (const QModelIndex cell = cellUnder(event->position()); cell.isValid()) {
+        if (const QModelIndex cell = cellUnder(exactPosition(*viewport(), *event)); cell.isValid()) {
             // The keys go on from the clicked cell.
             moveCursor(cell);
             emit placeRequested(cell.column(), cell.row());
@@ -233,13 +252,34 @@ void MapView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomR
 bool MapView::viewportEvent(QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::MouseMove: m_pointer = exactPosition(*viewport(), *static_cast<QMouseEvent *>(event)); break;
+    case QEvent::ToolTip:
+        // The tip of the cell a click there would place on, not of the one
+        // the rounded point is in.
+        if (const auto *help = static_cast<QHelpEvent *>(event); m_pointer
+            && std::abs(m_pointer->x() - help->pos().x()) < 1
+            && std::abs(m_pointer->y() - help->pos().y()) < 1) {
+            QHelpEvent exact(QEvent::ToolTip,
+                             QPoint(static_cast<int>(std::floor(m_pointer->x())),
+                                    static_cast<int>(std::floor(m_pointer->y()))),
+                             help->globalPos());
+            const bool done = QTableView::viewportEvent(&exact);
+            event->setAccepted(exact.isAccepted());
+            return done;
+        }
+        break;
     case QEvent::Enter:
+        if (const auto *enter = dynamic_cast<const QEnterEvent *>(event))
+            m_pointer = exactPosition(*viewport(), *enter);
         // Qt wakes a tool tip up after a move only. The pointer comes back
         // onto the map without one when a tip that a quick move ran into
         // closes under it: the map wakes it up itself, once.
         m_tipWake.start(style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, this));
         break;
     case QEvent::Leave:
+        m_pointer.reset();
+        m_tipWake.stop();
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel: m_tipWake.stop(); break;

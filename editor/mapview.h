@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <optional>
 
 namespace stage {
 class StageDocument;
@@ -101,6 +102,8 @@ private:
 
     platform::TileSheet m_tiles;
     QTimer m_tipWake;
+    // Where the pointer last moved on the viewport, unrounded; none off it.
+    std::optional<QPointF> m_pointer;
     bool m_leftPressed = false;
     bool m_showCursor = false;
     // Assistive technology has been told of the cursor's cell since the

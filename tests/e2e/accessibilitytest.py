@@ -99,6 +99,13 @@ class AccessibilityTest(unittest.TestCase):
         self.editor.wait(lambda: STATE_FOCUSED in self.atspi.table_cell(table.ref, 4, 4).states,
                          "the clicked cell to have the focus")
         self.assertIn(STATE_FOCUSABLE, self.atspi.table_cell(table.ref, 4, 4).states)
+        # The focus on a picture of the palette: the cursor's cell has it no more.
+        self.editor.pick_chip(KEROSENE)
+        self.editor.wait(lambda: STATE_FOCUSED not in self.atspi.table_cell(table.ref, 4, 4).states,
+                         "the cursor's cell to lose the focus with the map")
+        self.x.key("shift+Tab")
+        self.editor.wait(lambda: STATE_FOCUSED in self.atspi.table_cell(table.ref, 4, 4).states,
+                         "the cursor's cell to have the focus with the map again")
 
     def open_from_menu(self, access_key, title):
         """Chooses the item of その他(O) with `access_key`; returns the X

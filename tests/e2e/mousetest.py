@@ -17,7 +17,7 @@ import time
 import unittest
 
 from atspitree import AtspiParts, tool_tips
-from editorwindow import CELL, require_session, run_tests, scratch_folders, sheet_patterns, start_editor
+from editorwindow import CELL, EditorWindow, require_session, run_tests, scratch_folders, sheet_patterns, start_editor
 from editorwindowtest import stage_file
 from processload import Load
 from secondarywindowtest import FAKE_OPENER
@@ -42,7 +42,7 @@ class MouseTest(unittest.TestCase):
 
     def setUp(self):
         work, self.data, cwd, home = scratch_folders(self)
-        self.home = home
+        self.work, self.cwd, self.home = work, cwd, home
         self.atspi = AtspiParts()
         self.editor = start_editor(self, self.atspi, work, cwd, home,
                                    environment={"PATH": self.recording_opener(work)})
@@ -134,6 +134,35 @@ class MouseTest(unittest.TestCase):
         self.x.key("Right")
         self.wait_focused(("radio button", NAMES[SPRING]), "Right to go on from the clicked picture")
         self.editor.wait(lambda: self.editor.selected_chip_label()[:1] == [NAMES[SPRING]], "Right to pick バネ")
+
+    def test_clicks_and_tips_at_twice_the_size_are_of_the_cell_under_every_pixel(self):
+        self.editor.close()
+        self.editor = EditorWindow(self.binary, self.x, self.atspi, self.cwd, self.home,
+                                   os.path.join(self.work, "editor-scaled.log"), environment={"QT_SCALE_FACTOR": "2"})
+        self.addCleanup(self.editor.close)
+        scale = 2
+        self.wait_focused(("cell", "雪だるま", 0, 0), "the map to have the focus at start", cell=(0, 0))
+        self.x.key("9")
+        self.editor.wait(lambda: self.editor.selected_chip_label()[:1] == [NAMES[PILLAR]], "9 to pick the pillar")
+        left, top = self.editor.map_origin()
+        last = CELL * scale - 1
+        # The first and the last pixel of the screen's across and down: half
+        # a pixel of the program's from the next cell.
+        app = self.app()
+        for x, y in ((last, last), (0, 0), (last, 0)):
+            self.x.move_pointer(left + 5 * CELL * scale + x, top + 8 * CELL * scale + y)
+            self.editor.wait(lambda: tool_tips(self.atspi, app) == ["氷チップ 9行 6列"],
+                             f"the tip of the cell at ({x}, {y}) in it (tool tips: {tool_tips(self.atspi, app)})")
+            self.editor.point_away()
+            self.editor.wait(lambda: not tool_tips(self.atspi, app), "the tip to go")
+        clicks = {(3, 3): (last, last), (6, 3): (0, 0), (9, 3): (last, 0), (12, 3): (0, last)}
+        for (column, row), (x, y) in clicks.items():
+            self.x.quick_clicks(left + column * CELL * scale + x, top + row * CELL * scale + y, 1)
+            time.sleep(SETTLE_SECONDS)
+
+        def pillars():
+            return {(c, r) for r in range(2, 6) for c in range(2, 15) if self.cell_name(c, r) == NAMES[PILLAR]}
+        self.editor.wait(lambda: pillars() == set(clicks), f"a pillar on each clicked cell alone (on {pillars()})")
 
     # 2. No press of a multi-click begun elsewhere places anything.
 

@@ -8,11 +8,13 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +26,10 @@ struct SeenBox {
     QString title;
     QString text;
     QString informativeText;
+    /// The informative text on one line, not broken to fit, and how its
+    /// label is laid out.
+    bool reasonUnbroken = false;
+    QString reasonLayout;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
     QWidget *parent = nullptr;
@@ -66,6 +72,10 @@ TEST_P(ErrorBox, ShowsTheMessageAndWhyUnderTheApplicationTitle)
     QFile cut(dir.filePath(u"short.st2"_s));
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly) && cut.write(QByteArray(44, '3') + "\r\n") == 46);
     cut.close();
+    // The last cell, the longest place a character can have.
+    QFile lastCell(dir.filePath(u"lastcell.st2"_s));
+    ASSERT_TRUE(lastCell.open(QIODevice::WriteOnly) && lastCell.write(QByteArray(483, '3') + "\r\n") == 485);
+    lastCell.close();
     {
         MainWindow window;
         DialogScript script;
@@ -80,10 +90,27 @@ TEST_P(ErrorBox, ShowsTheMessageAndWhyUnderTheApplicationTitle)
                 modal->close();
                 return;
             }
+            const QString reason = messageBox->informativeText();
+            const QList<QLabel *> labels = messageBox->findChildren<QLabel *>();
+            const auto shown = std::find_if(labels.begin(), labels.end(), [&reason](const QLabel *label) {
+                return label->text() == reason;
+            });
+            bool unbroken = false;
+            QString layout = u"no label shows it"_s;
+            if (shown != labels.end()) {
+                const QLabel &label = **shown;
+                const QFontMetrics metrics = label.fontMetrics();
+                // As wide as the text on one line: nothing wrapped.
+                unbroken = label.width() >= metrics.horizontalAdvance(reason);
+                layout = u"%1 wide for a line %2 wide"_s.arg(label.width())
+                             .arg(metrics.horizontalAdvance(reason));
+            }
             box = {true,
                    messageBox->windowTitle(),
                    messageBox->text(),
-                   messageBox->informativeText(),
+                   reason,
+                   unbroken,
+                   layout,
                    messageBox->icon(),
                    messageBox->standardButtons(),
                    messageBox->parentWidget()};
@@ -95,6 +122,8 @@ TEST_P(ErrorBox, ShowsTheMessageAndWhyUnderTheApplicationTitle)
         EXPECT_EQ(box.title, u"Varnhlot3"_s);
         EXPECT_EQ(box.text, row.text.contains(u"%1"_s) ? row.text.arg(file) : row.text);
         EXPECT_EQ(box.informativeText, row.reason);
+        EXPECT_TRUE(box.reasonUnbroken)
+            << "the informative text is broken into lines to fit: " << box.reasonLayout.toStdString();
         EXPECT_EQ(box.icon, QMessageBox::Critical);
         EXPECT_EQ(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         EXPECT_EQ(box.parent, &window);
@@ -114,6 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                            u"4文字目, 1行 4列のマス"_s},
                     BoxRow{"OpenOfAStageCutShort", "openStageAction", "short.st2",
                            u"'\u240D' は整数ではありません."_s, u"45文字目, 3行 1列のマス"_s},
+                    BoxRow{"OpenOfAStageCutAtItsLastCell", "openStageAction", "lastcell.st2",
+                           u"'\u240D' は整数ではありません."_s, u"484文字目, 22行 22列のマス"_s},
                     BoxRow{"SaveIntoAMissingFolder", "saveStageAsAction", "nowhere/new.st2",
                            u"ファイル %1 を作成できません."_s, u"フォルダーがありません"_s}),
     [](const testing::TestParamInfo<BoxRow> &info) { return std::string(info.param.name); });
