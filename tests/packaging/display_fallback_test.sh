@@ -11,14 +11,27 @@ set -u
 bin=$1
 . "$(dirname "$0")/scratch.sh"
 
+# shown PID SECONDS: whether a window of PID is on the screen within SECONDS.
+shown() {
+    deadline=$(($(date +%s) + $2))
+    while [ "$(date +%s)" -lt "$deadline" ]; do
+        [ -n "$(xdotool search --onlyvisible --pid "$1" 2>/dev/null)" ] && return 0
+        kill -0 "$1" 2>/dev/null || return 1
+        sleep 0.2
+    done
+    return 1
+}
+
 starts() { # case name, then VAR=value settings
     name=$1
     shift
     env "$@" XDG_RUNTIME_DIR="$work" "$bin" >"$work/out" 2>"$work/err" </dev/null &
     pid=$!
     # Waits for the window itself, whatever the time it takes to come (a
-    # sanitized build on a loaded machine takes its time).
-    if timeout 90 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null 2>&1; then
+    # sanitized build on a loaded machine takes its time). xdotool gives up
+    # at once where a window it looks at goes away meanwhile (the editor of
+    # the case before, still closing), so it is asked again until then.
+    if shown "$pid" 90; then
         echo "ok ($name): the window is up"
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
