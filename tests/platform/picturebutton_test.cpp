@@ -59,22 +59,37 @@ INSTANTIATE_TEST_SUITE_P(
         PickRow{"ReleaseWithoutPress", {{Release, {10, 10}, Qt::LeftButton}}, 0}),
     [](const auto &info) { return info.param.name; });
 
+// Two pictures in an active window: `button`, the one looked at, and
+// `other`, somewhere for the focus to go; `plain` is the picture alone.
+class PictureButton : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_picture.fill(QColor(10, 200, 30));
+        button = new platform::PictureButton(m_picture, &m_window);
+        other = new platform::PictureButton(m_picture, &m_window);
+        button->setGeometry(0, 0, 20, 20);
+        other->setGeometry(30, 0, 20, 20);
+        m_window.show();
+        m_window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+        plain = m_picture.toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    QImage shown() const { return button->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    QPixmap m_picture{20, 20};
+    QWidget m_window;
+    platform::PictureButton *button = nullptr;
+    platform::PictureButton *other = nullptr;
+    QImage plain;
+};
+
 // A mouse user sees the picture and nothing else, checked or not; focus
 // from the keyboard adds a frame, focus from anywhere else does not.
-TEST(PictureButton, DrawsItsPictureAndAFrameOnlyForKeyboardFocus)
+TEST_F(PictureButton, DrawsItsPictureAndAFrameOnlyForKeyboardFocus)
 {
-    QPixmap picture(20, 20);
-    picture.fill(QColor(10, 200, 30));
-    QWidget window;
-    auto *button = new platform::PictureButton(picture, &window);
-    auto *other = new platform::PictureButton(picture, &window);
-    button->setGeometry(0, 0, 20, 20);
-    other->setGeometry(30, 0, 20, 20);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    const QImage plain = picture.toImage().convertToFormat(QImage::Format_RGB32);
-    auto shown = [button] { return button->grab().toImage().convertToFormat(QImage::Format_RGB32); };
 
     EXPECT_EQ(shown(), plain);
     button->setChecked(true);
@@ -94,26 +109,14 @@ TEST(PictureButton, DrawsItsPictureAndAFrameOnlyForKeyboardFocus)
 // A click gives the picture the focus, as the window system delivers it,
 // and the frame stays away as for any focus the keyboard did not bring; a
 // key afterwards acts on the clicked picture.
-TEST(PictureButton, TakesTheFocusFromAClickWithoutAFrame)
+TEST_F(PictureButton, TakesTheFocusFromAClickWithoutAFrame)
 {
-    QPixmap picture(20, 20);
-    picture.fill(QColor(10, 200, 30));
-    QWidget window;
-    auto *button = new platform::PictureButton(picture, &window);
-    auto *other = new platform::PictureButton(picture, &window);
-    button->setGeometry(0, 0, 20, 20);
-    other->setGeometry(30, 0, 20, 20);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    const QImage plain = picture.toImage().convertToFormat(QImage::Format_RGB32);
-    auto shown = [button] { return button->grab().toImage().convertToFormat(QImage::Format_RGB32); };
-
-    // From a frame shown for the keyboard's focus, too: the click hides it.
+    // From a frame shown for the keyboard's focus, too, kept while a menu
+    // or another window had the focus: the click hides it.
     other->setFocus(Qt::TabFocusReason);
     button->setFocus(Qt::TabFocusReason);
     ASSERT_NE(shown(), plain);
-    other->setFocus(Qt::TabFocusReason);
+    other->setFocus(Qt::ActiveWindowFocusReason);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(button->hasFocus()) << "the click left the focus on "
                                     << qPrintable(QApplication::focusWidget()->objectName());
@@ -129,7 +132,7 @@ TEST(PictureButton, TakesTheFocusFromAClickWithoutAFrame)
     EXPECT_NE(shown(), plain);
 }
 
-TEST(PictureButton, IsARadioButtonToAssistiveTechnology)
+TEST_F(PictureButton, IsARadioButtonToAssistiveTechnology)
 {
     // Two of a group, as on the palette: a screen reader names each, tells
     // which one is chosen, reaches it although it takes focus only from the
