@@ -43,6 +43,18 @@ def stage_file(changes):
     return ("".join(digits) + "0\r\n").encode("ascii")
 
 
+def open_a_stage_with_a_letter(editor, folder, chip):
+    """Picks `chip`, then opens a stage in `folder` whose third character is
+    a letter, through 開く(O); returns the error box that shows over the map."""
+    broken = os.path.join(folder, "broken.st2")
+    with open(broken, "wb") as f:
+        f.write(b"12x" + stage_file({})[3:])
+    editor.pick_chip(chip)
+    editor.file_command("o")
+    editor.enter_file_name(editor.wait_for_dialog(), broken)
+    return editor.wait_for_dialog()
+
+
 def opens_in_the_background(test):
     """Marks a test whose editor starts while another window holds the
     focus, and never becomes the active window."""
@@ -327,13 +339,7 @@ class EditorWindowTest(unittest.TestCase):
         self.wait_shows(5, 5, KEROSENE)
 
     def test_double_click_on_an_error_box_button_places_nothing_under_it(self):
-        broken = os.path.join(self.data, "broken.st2")
-        with open(broken, "wb") as f:
-            f.write(b"12x" + stage_file({})[3:])
-        self.editor.pick_chip(PILLAR)
-        self.editor.file_command("o")
-        self.editor.enter_file_name(self.editor.wait_for_dialog(), broken)
-        box = self.editor.wait_for_dialog()
+        box = open_a_stage_with_a_letter(self.editor, self.data, PILLAR)
         self.assertEqual(box.title, "Varnhlot3")
         column, row = self.double_click_on("push button", "OK")
         self.editor.wait_gone(box)

@@ -18,7 +18,7 @@ import unittest
 
 from atspitree import AtspiParts, tool_tips
 from editorwindow import CELL, EditorWindow, require_session, run_tests, scratch_folders, sheet_patterns, start_editor
-from editorwindowtest import stage_file
+from editorwindowtest import open_a_stage_with_a_letter, stage_file
 from processload import Load
 from secondarywindowtest import FAKE_OPENER
 
@@ -214,13 +214,7 @@ class MouseTest(unittest.TestCase):
         return None
 
     def test_triple_click_on_an_error_box_button_places_nothing_under_it(self):
-        broken = os.path.join(self.data, "broken.st2")
-        with open(broken, "wb") as f:
-            f.write(b"12x" + stage_file({})[3:])
-        self.editor.pick_chip(PILLAR)
-        self.editor.file_command("o")
-        self.editor.enter_file_name(self.editor.wait_for_dialog(), broken)
-        box = self.editor.wait_for_dialog()
+        box = open_a_stage_with_a_letter(self.editor, self.data, PILLAR)
         self.assertEqual(box.title, "Varnhlot3")
         x, y, cell = self.middle_over_the_map("push button", "OK")
         self.x.quick_clicks(x, y, TRIPLE)
