@@ -32,7 +32,7 @@ int run(int argc, char *argv[])
 
     // Qt's own failure to find a display is four lines about plugins and an
     // abort.
-    const platform::DisplayCheck display = platform::checkDisplay(commandLine.qtOptions);
+    platform::DisplayCheck display = platform::checkDisplay(commandLine.qtOptions);
     if (!display.missingReason.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(display.missingReason));
         return 1;
@@ -52,6 +52,8 @@ int run(int argc, char *argv[])
     // The fonts are read meanwhile; the window's first text needs them.
     platform::FontConfigLoader fontConfig;
     QApplication app(qtArgc, qtArgv.data());
+    // Qt has its own connection now: the server no longer has none left.
+    display.connection.reset();
     fontConfig.wait();
     prepareApplication(app);
 

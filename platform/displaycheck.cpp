@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #endif
 
 namespace platform {
@@ -40,17 +41,21 @@ std::string optionValue(const std::vector<std::string> &qtOptions, const std::st
 }
 
 /// Why the X display `name` cannot be opened, or empty when it can: a
-/// connection made and closed again, as Qt's xcb platform will make it.
-/// Asked for the screen, xcb checks that the server has the one that the
-/// name gives (":0.1" on a server of one screen); Qt would fail on it.
-std::string x11Failure(const std::string &name)
+/// connection made as Qt's xcb platform will make it, given to `kept`
+/// where it was made (closed only once Qt has connected too). Asked for
+/// the screen, xcb checks that the server has the one that the name gives
+/// (":0.1" on a server of one screen); Qt would fail on it.
+std::string x11Failure(const std::string &name, std::shared_ptr<void> *kept)
 {
     if (name.empty())
         return "DISPLAY is not set";
     int screen = 0;
     xcb_connection_t *connection = xcb_connect(name.c_str(), &screen);
     const int error = xcb_connection_has_error(connection);
-    xcb_disconnect(connection);
+    if (error != 0)
+        xcb_disconnect(connection);
+    else
+        kept->reset(connection, [](void *made) { xcb_disconnect(static_cast<xcb_connection_t *>(made)); });
     switch (error) {
     case 0: return {};
     case XCB_CONN_CLOSED_PARSE_ERR: return "cannot open display " + name + " (the name is no display's)";
@@ -115,12 +120,13 @@ DisplayCheck checkDisplay(const std::vector<std::string> &qtOptions)
         std::transform(platform.begin(), platform.end(), platform.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         std::string failure;
+        std::shared_ptr<void> connection;
         if (platform == "xcb")
-            failure = x11Failure(x11Display);
+            failure = x11Failure(x11Display, &connection);
         else if (platform.starts_with("wayland"))
             failure = waylandFailure(waylandDisplay.empty() ? "wayland-0" : waylandDisplay);
         if (failure.empty() && !platform.empty())
-            return {{}, mayName && !failures.empty() ? entry : std::string()};
+            return {{}, mayName && !failures.empty() ? entry : std::string(), std::move(connection)};
         if (!failure.empty())
             failures += (failures.empty() ? "" : "; ") + failure;
     }

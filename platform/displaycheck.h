@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ struct DisplayCheck {
     /// lines about the one that failed. Empty where the first one tried is
     /// in reach, or -platform chose the platforms.
     std::string platform;
+    /// The X connection the check made, held open until Qt has made its
+    /// own: a server that has no client left resets itself (Xvfb without
+    /// -noreset, as xvfb-run starts it; an xinit session) and refuses
+    /// connections meanwhile, so closing it first would have Qt find no
+    /// display there. Drop it once the application object is made.
+    std::shared_ptr<void> connection = {};
 };
 
 /// Qt's order is followed: the platform of `qtOptions`' -platform, else of

@@ -4,8 +4,9 @@
 # works: with a Wayland display that is gone beside a working X11 one, Qt
 # falls back to X11, and so must the check; X11 asked for by name starts
 # too. Nor may it pass a display that Qt cannot open: a screen that the
-# server lacks. Run on a private X server (scripts/with-xserver.sh), whose
-# DISPLAY it is given.
+# server lacks; nor, by looking, take a server away from Qt: one that resets
+# when its last client leaves. Run on a private X server
+# (scripts/with-xserver.sh), whose DISPLAY it is given.
 #   display_fallback_test.sh PATH/TO/varnhlot3
 set -u
 bin=$1
@@ -72,4 +73,41 @@ starts "Wayland then X11 asked for, the Wayland display gone" WAYLAND_DISPLAY=go
 screen=${DISPLAY%.*}.5
 refused "a screen that the X server lacks" "varnhlot3: cannot open display $screen (it has no such screen)" \
     -u WAYLAND_DISPLAY DISPLAY="$screen"
+
+# A server that resets itself when its last client leaves (Xvfb without
+# -noreset, as xvfb-run starts it) refuses connections while it does: the
+# check's own connection must still be open when Qt makes its own. Most
+# likely seen on a busy processor, so the server, the editor and a busy
+# loop share one.
+cpu=$(taskset -cp $$ | sed 's/.*: //; s/[-,].*//')
+mkfifo "$work/displayfd"
+taskset -c "$cpu" Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/displayfd" \
+    </dev/null >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+read -r number <"$work/displayfd"
+taskset -c "$cpu" sh -c 'while :; do :; done' &
+busy=$!
+resetting=":$number"
+for start in 1 2 3; do
+    taskset -c "$cpu" env -u WAYLAND_DISPLAY DISPLAY="$resetting" XDG_RUNTIME_DIR="$work" "$bin" \
+        >"$work/out" 2>"$work/err" </dev/null &
+    pid=$!
+    # Nothing else may connect meanwhile, or the server would have a client
+    # left (and, gone again, reset it under the editor): the editor must
+    # live through its start, where Qt gives up at once on no display.
+    sleep 3
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "ok (a server that resets, start $start): the editor is up"
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+    else
+        kill "$pid" 2>/dev/null
+        wait "$pid" 2>/dev/null
+        fail "(a server that resets, start $start): the editor ended"
+        sed 's/^/  stderr: /' "$work/err"
+        break
+    fi
+done
+kill "$busy" "$xvfb" 2>/dev/null
+wait "$busy" "$xvfb" 2>/dev/null
 finish
