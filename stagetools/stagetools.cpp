@@ -72,7 +72,7 @@ int openInput(const StageInput &input, files::Descriptor &file, std::string *pro
     file = stage::openStageFile(input.name, &fault);
     if (!file.valid())
         *problem = readFailure(input, fault);
-    return file.valid() ? file.get() : -1;
+    return file.get();
 }
 
 /// The stage in `input` as the Open command reads it, with the Open
