@@ -114,7 +114,7 @@ int printStageText(const StageInput &input)
     const stage::StageReading reading = stage::readStageFrom(fd, &head);
     std::string failure;
     if (reading.outcome == stage::StageReading::Outcome::CannotOpen) {
-        failure = readFailure(input, reading.fault);
+        failure = readingProblem(input, reading);
     } else if (reading.read()) {
         failure = writeToStandardOutput(stageText(reading.grid, stage::bestScoreText(reading.afterCells)),
                                         keptFile(input));
