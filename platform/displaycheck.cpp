@@ -4,9 +4,10 @@
 #include <QtGlobal>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID)
+#include "files/descriptor.h"
+
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -86,13 +87,11 @@ std::string waylandFailure(const std::string &name)
     if (path.size() >= sizeof address.sun_path)
         return cannot(std::strerror(ENAMETOOLONG));
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
+    const files::Descriptor client(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!client.valid()
+        || ::connect(client.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
         return cannot(std::strerror(errno));
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    const int error = errno;
-    ::close(fd);
-    return connected ? std::string() : cannot(std::strerror(error));
+    return {};
 }
 
 } // namespace
