@@ -2,6 +2,7 @@
 #include "files/cp932.h"
 
 #include "files/cp932text.h"
+#include "files/qtbytes.h"
 
 namespace files {
 
@@ -17,8 +18,7 @@ QString decodeCp932(QByteArrayView bytes)
 
 QString decodeCp932(QByteArrayView bytes, const char *decoderName)
 {
-    const std::u16string text = decodeCp932Text(
-        std::string_view(bytes.data(), static_cast<std::size_t>(bytes.size())), decoderName);
+    const std::u16string text = decodeCp932Text(bytesOf(bytes), decoderName);
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 

@@ -4,9 +4,10 @@
 #include <QtGlobal>
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID)
+#include "files/descriptor.h"
+
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -56,12 +57,13 @@ std::string x11Failure(const std::string &name, std::shared_ptr<void> *kept)
         xcb_disconnect(connection);
     else
         kept->reset(connection, [](void *made) { xcb_disconnect(static_cast<xcb_connection_t *>(made)); });
+    const auto cannot = [&name](const char *why) { return "cannot open display " + name + " (" + why + ')'; };
     switch (error) {
     case 0: return {};
-    case XCB_CONN_CLOSED_PARSE_ERR: return "cannot open display " + name + " (the name is no display's)";
-    case XCB_CONN_CLOSED_INVALID_SCREEN: return "cannot open display " + name + " (it has no such screen)";
-    case XCB_CONN_CLOSED_MEM_INSUFFICIENT: return "cannot open display " + name + " (not enough memory)";
-    default: return "cannot open display " + name + " (no X server there accepts a connection)";
+    case XCB_CONN_CLOSED_PARSE_ERR: return cannot("the name is no display's");
+    case XCB_CONN_CLOSED_INVALID_SCREEN: return cannot("it has no such screen");
+    case XCB_CONN_CLOSED_MEM_INSUFFICIENT: return cannot("not enough memory");
+    default: return cannot("no X server there accepts a connection");
     }
 }
 
@@ -71,27 +73,25 @@ std::string waylandFailure(const std::string &name)
 {
     if (!environment("WAYLAND_SOCKET").empty())
         return {};
+    const auto cannot
+        = [&name](const char *why) { return "cannot open Wayland display " + name + " (" + why + ')'; };
     std::string path = name;
     if (!name.starts_with('/')) {
         const std::string runtime = environment("XDG_RUNTIME_DIR");
         if (runtime.empty())
-            return "cannot open Wayland display " + name + " (XDG_RUNTIME_DIR is not set)";
+            return cannot("XDG_RUNTIME_DIR is not set");
         path = runtime + '/' + name;
     }
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof address.sun_path)
-        return "cannot open Wayland display " + name + " (" + std::strerror(ENAMETOOLONG) + ')';
+        return cannot(std::strerror(ENAMETOOLONG));
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return "cannot open Wayland display " + name + " (" + std::strerror(errno) + ')';
-    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
-    const int error = errno;
-    ::close(fd);
-    if (connected)
-        return {};
-    return "cannot open Wayland display " + name + " (" + std::strerror(error) + ')';
+    const files::Descriptor client(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!client.valid()
+        || ::connect(client.get(), reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0)
+        return cannot(std::strerror(errno));
+    return {};
 }
 
 } // namespace

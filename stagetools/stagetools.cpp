@@ -72,7 +72,7 @@ int openInput(const StageInput &input, files::Descriptor &file, std::string *pro
     file = stage::openStageFile(input.name, &fault);
     if (!file.valid())
         *problem = readFailure(input, fault);
-    return file.valid() ? file.get() : -1;
+    return file.get();
 }
 
 /// The stage in `input` as the Open command reads it, with the Open
@@ -114,7 +114,7 @@ int printStageText(const StageInput &input)
     const stage::StageReading reading = stage::readStageFrom(fd, &head);
     std::string failure;
     if (reading.outcome == stage::StageReading::Outcome::CannotOpen) {
-        failure = readFailure(input, reading.fault);
+        failure = readingProblem(input, reading);
     } else if (reading.read()) {
         failure = writeToStandardOutput(stageText(reading.grid, stage::bestScoreText(reading.afterCells)),
                                         keptFile(input));
