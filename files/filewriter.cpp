@@ -86,8 +86,6 @@ int openFolder(int base, const std::string &text)
     return ::openat(base, text.empty() ? "." : text.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-/// What stands at the end of the chain of symbolic links that starts at a
-/// name: the folder it is in, open, and its name there.
 /// A link the walk went through: where it stands, what it is, what it
 /// says, and the folder its text led to.
 struct Link {
@@ -100,6 +98,8 @@ struct Link {
     ino_t toInode = 0;
 };
 
+/// What stands at the end of the chain of symbolic links that starts at a
+/// name: the folder it is in, open, and its name there.
 struct Target {
     Descriptor folder; ///< O_PATH
     std::string name;
@@ -113,9 +113,8 @@ struct Target {
 Descriptor folderOfLink(int folder, const std::string &text)
 {
     const SplitName split = splitName(text);
-    if (split.folder.empty())
-        return Descriptor(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return Descriptor(openFolder(split.folder.front() == '/' ? AT_FDCWD : folder, split.folder));
+    const bool fromRoot = !split.folder.empty() && split.folder.front() == '/';
+    return Descriptor(openFolder(fromRoot ? AT_FDCWD : folder, split.folder));
 }
 
 /// Follows the links from `path` as the system would, each link's target
@@ -688,7 +687,7 @@ int keepCopy(const Target &target, std::string_view old, bool beside, Copy *copy
     const ssize_t length = ::readlink(procName(target.folder.get()).c_str(), buffer.data(), buffer.size());
     const std::string folder = length > 0 ? std::string(buffer.data(), static_cast<size_t>(length)) : ".";
     if (beside) {
-        Descriptor here(::openat(target.folder.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        Descriptor here(openFolder(target.folder.get(), {}));
         const int error
             = writeCopy(std::move(here), "." + target.name + ".varnhlot3-old", folder, target, old, copy);
         if (error >= 0)
