@@ -473,7 +473,6 @@ bool refusedToTakeOver(int error)
 struct Attempt {
     enum { Written, Refused, Failed } outcome;
     int error = 0;
-    Left left = Left::OldBytes;
 };
 
 /// Writes `bytes` to a new file beside `target` that then takes its name
