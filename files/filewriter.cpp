@@ -769,14 +769,10 @@ WriteResult writeInPlace(std::string_view bytes, const Target &target, const Wri
     bool overwritten = false;
     const auto undone = [&](int error) {
         const int fd = file.get();
+        // Old bytes that were never read cannot be put back.
         int again = 0;
-        if (!target.exists) {
-            again = 0;
-        } else if (overwritten && !readable) {
-            again = -1;
-        } else if (overwritten) {
-            again = writeAllAt(fd, old);
-        }
+        if (target.exists && overwritten)
+            again = readable ? writeAllAt(fd, old) : -1;
         if (again == 0 && target.exists && retried([&] { return ::ftruncate(fd, info.st_size); }) != 0)
             again = errno;
         if (again == 0 && overwritten)
