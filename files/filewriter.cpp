@@ -117,6 +117,20 @@ Descriptor folderOfLink(int folder, const std::string &text)
     return Descriptor(openFolder(fromRoot ? AT_FDCWD : folder, split.folder));
 }
 
+/// Reads the text of the link `name` in `folder`. Returns 0 or the errno;
+/// ENAMETOOLONG for a text too long to be a name, or an empty one.
+int linkText(int folder, const std::string &name, std::string *text)
+{
+    text->assign(PATH_MAX, '\0');
+    const ssize_t length = ::readlinkat(folder, name.c_str(), text->data(), text->size());
+    if (length < 0)
+        return errno;
+    if (length == 0 || static_cast<size_t>(length) >= text->size())
+        return ENAMETOOLONG;
+    text->resize(static_cast<size_t>(length));
+    return 0;
+}
+
 /// Follows the links from `path` as the system would, each link's target
 /// read in the link's own folder and looked for from there. Returns 0, the
 /// errno that stopped it, or -1 where the chain ends in something that is
@@ -155,14 +169,9 @@ int followLinks(const std::string &path, Target *target)
         }
         if (links == kMostLinks)
             return ELOOP;
-        std::string link(PATH_MAX, '\0');
-        const ssize_t length
-            = ::readlinkat(target->folder.get(), target->name.c_str(), link.data(), link.size());
-        if (length < 0)
-            return errno;
-        if (length == 0 || static_cast<size_t>(length) >= link.size())
-            return ENAMETOOLONG;
-        link.resize(static_cast<size_t>(length));
+        std::string link;
+        if (const int error = linkText(target->folder.get(), target->name, &link); error != 0)
+            return error;
         Descriptor next = folderOfLink(target->folder.get(), link);
         struct stat reached {
         };
@@ -183,12 +192,10 @@ bool chainHolds(const Target &target)
     return std::all_of(target.chain.begin(), target.chain.end(), [](const Link &link) {
         struct stat info {
         };
-        std::string text(link.text.size() + 1, '\0');
+        std::string text;
         if (::fstatat(link.folder.get(), link.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0
             || info.st_dev != link.device || info.st_ino != link.inode
-            || ::readlinkat(link.folder.get(), link.name.c_str(), text.data(), text.size())
-                != static_cast<ssize_t>(link.text.size())
-            || text.compare(0, link.text.size(), link.text) != 0)
+            || linkText(link.folder.get(), link.name, &text) != 0 || text != link.text)
             return false;
         const Descriptor reached = folderOfLink(link.folder.get(), link.text);
         return reached.valid() && ::fstat(reached.get(), &info) == 0 && info.st_dev == link.toDevice
