@@ -216,16 +216,11 @@ int fileSizeLimitError(long long end)
 
 int writeAll(int fd, std::string_view bytes)
 {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = retried([&] { return ::write(fd, bytes.data() + done, bytes.size() - done); });
         // No progress and no error: nothing more will go.
-        if (n == 0)
-            return EIO;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
         done += static_cast<size_t>(n);
     }
     return 0;
