@@ -12,6 +12,7 @@
 #include "tests/editor/recordingerrordisplay.h"
 #include "tests/editor/scriptedfiledialog.h"
 #include "tests/stage/fileattributes.h"
+#include "tests/stage/namedrow.h"
 #include "tests/stage/stagetestdata.h"
 #include "tests/stage/unprivileged.h"
 
@@ -51,6 +52,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using stagetest::PrintTo;
 
 constexpr uid_t kNobody = 65534;
 /// A colleague who shares a group with the unprivileged writer.
@@ -1102,11 +1105,6 @@ struct SyncRow {
     std::vector<std::string> steps;
 };
 
-void PrintTo(const SyncRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class WriterSyncs : public testing::TestWithParam<SyncRow>
 {
 protected:
@@ -1273,7 +1271,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A thumbnail service's scratch file is not synced, nor its folder.
         SyncRow{"ThumbnailIntoItsScratchFile", Program::Thumbnailer, User::Root, 0755, SyncRow::Writers, {}},
         SyncRow{"ThumbnailOfANewName", Program::Thumbnailer, User::Root, 0755, SyncRow::Nothing, {}}),
-    [](const testing::TestParamInfo<SyncRow> &info) { return info.param.name; });
+    stagetest::RowName());
 
 // Faults injected into the writer's system calls of the real programs, over
 // a file of one name (replaced beside), of two hard links and in a folder
@@ -1460,11 +1458,6 @@ struct FaultRow {
     bool copyLeft = false;
 };
 
-void PrintTo(const FaultRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class WriterFaults : public TracedWriteScene, public testing::WithParamInterface<FaultRow>
 {
 };
@@ -1572,7 +1565,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "fallocate:error=ENOSPC:when=1", 1, nullptr, FaultRow::Old},
         FaultRow{"ThumbnailCut", Program::Thumbnailer, Names::One, "ftruncate:error=EIO:when=1", 1, nullptr,
                  FaultRow::Old}),
-    [](const testing::TestParamInfo<FaultRow> &info) { return info.param.name; });
+    stagetest::RowName());
 
 // A kill while a file is written: in place, its old bytes wait in a synced
 // copy to be taken back; replaced beside, nothing is left but the old file.
@@ -1584,11 +1577,6 @@ struct KillRow {
     int number;
     bool copyLeft;
 };
-
-void PrintTo(const KillRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class WriterKills : public TracedWriteScene, public testing::WithParamInterface<KillRow>
 {
@@ -1624,7 +1612,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KillRow{"InPlaceBeforeTheReserve", Names::TwoHardLinks, "fallocate", 285, true},
                     KillRow{"InPlaceBeforeTheCut", Names::TwoHardLinks, "ftruncate", 77, true},
                     KillRow{"InPlaceAsUser", Names::InFolderTheUserMayNotWrite, "fallocate", 285, true}),
-    [](const testing::TestParamInfo<KillRow> &info) { return info.param.name; });
+    stagetest::RowName());
 
 class WriterLocks : public TracedWriteScene
 {
