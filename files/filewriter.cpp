@@ -635,16 +635,17 @@ bool noPlaceForACopy(int error)
     return refusedForLackOfPermission(error) || error == EROFS || error == ENOSPC || error == EDQUOT;
 }
 
-/// Creates the copy of `target` in `folder` under `base` (or that with a
-/// random ending where a copy of that name is already there: the copy of
-/// an earlier save that was killed, which is kept), writes `old` to it and
-/// syncs it and its folder. Returns 0, -1 where this folder cannot take
-/// it, or the errno of a write that failed.
-int writeCopy(Descriptor folder, const std::string &base, const std::string &shownFolder,
-              const Target &target, std::string_view old, Copy *copy)
+/// Creates the copy of `old`, the bytes of a file of mode `oldMode`, in
+/// `folder` under `base` (or that with a random ending where a copy of that
+/// name is already there: the copy of an earlier save that was killed,
+/// which is kept), writes `old` to it and syncs it and its folder. Returns
+/// 0, -1 where this folder cannot take it, or the errno of a write that
+/// failed.
+int writeCopy(Descriptor folder, const std::string &base, const std::string &shownFolder, mode_t oldMode,
+              std::string_view old, Copy *copy)
 {
     // Never more open to others than the old file, and the user's own.
-    const mode_t mode = target.info.st_mode & 0600;
+    const mode_t mode = oldMode & 0600;
     const int fd = underAFreshName(
         [&base](int attempt) { return attempt == 0 ? base : base + temporaryName().substr(10); },
         [&](const char *name) {
@@ -689,8 +690,8 @@ int keepCopy(const Target &target, std::string_view old, bool beside, Copy *copy
     const std::string folder = length > 0 ? std::string(buffer.data(), static_cast<size_t>(length)) : ".";
     if (beside) {
         Descriptor here(openFolder(target.folder.get(), {}));
-        const int error
-            = writeCopy(std::move(here), "." + target.name + ".varnhlot3-old", folder, target, old, copy);
+        const int error = writeCopy(std::move(here), "." + target.name + ".varnhlot3-old", folder,
+                                    target.info.st_mode, old, copy);
         if (error >= 0)
             return error;
     }
@@ -699,7 +700,8 @@ int keepCopy(const Target &target, std::string_view old, bool beside, Copy *copy
     if (!stateOpen.valid())
         return 0;
     const std::string path = folder == "/" ? "/" + target.name : folder + "/" + target.name;
-    const int error = writeCopy(std::move(stateOpen), stateCopyName(path), state, target, old, copy);
+    const int error
+        = writeCopy(std::move(stateOpen), stateCopyName(path), state, target.info.st_mode, old, copy);
     return std::max(error, 0);
 }
 
