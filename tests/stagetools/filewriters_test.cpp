@@ -1284,6 +1284,12 @@ const char *const kIoError = "入出力エラーです";
 const char *const kNewButUnsynced = "ファイルは新しい内容になりましたが、停電などで失われることがあります";
 const char *const kDamaged = "ファイルが壊れています。元の内容は ";
 
+/// strace's options that inject `fault` (its inject=...) and keep no trace.
+QStringList injecting(const QString &fault)
+{
+    return {u"-o"_s, u"/dev/null"_s, u"-e"_s, u"inject="_s + fault};
+}
+
 /// A program run under strace, with the state folder its copies go to.
 class TracedProgram
 {
@@ -1470,8 +1476,8 @@ TEST_P(WriterFaults, EveryNameKeepsItsOldBytesOrTheReasonSaysWhat)
     const ino_t inode = inodeOf(m_output);
     const QStringList before = stagetest::entries(m_folder);
     const bool nobody = asNobody(row.names);
-    TracedProgram program({u"-o"_s, u"/dev/null"_s, u"-e"_s, u"inject="_s + QString::fromUtf8(row.fault)},
-                          row.program, arguments(row.program), nobody, m_state);
+    TracedProgram program(injecting(QString::fromUtf8(row.fault)), row.program, arguments(row.program),
+                          nobody, m_state);
     ASSERT_TRUE(program.started()) << "strace is needed here (scripts/packages.txt)";
     const auto [status, said] = program.finished();
     ASSERT_EQ(::chmod(encoded(m_folder).constData(), 0755), 0);
@@ -1590,8 +1596,7 @@ TEST_P(WriterKills, TheOldBytesSurvive)
     const QStringList before = stagetest::entries(m_folder);
     const bool nobody = asNobody(row.names);
     const QString delay = QString::fromUtf8(row.syscall) + u":delay_enter=2000000:when=1"_s;
-    TracedProgram program({u"-o"_s, u"/dev/null"_s, u"-e"_s, u"inject="_s + delay}, Program::Render,
-                          arguments(Program::Render), nobody, m_state);
+    TracedProgram program(injecting(delay), Program::Render, arguments(Program::Render), nobody, m_state);
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(program.waitUntilIn(row.number));
     program.kill();
@@ -1632,8 +1637,8 @@ TEST_F(WriterLocks, TwoWritersOneAfterTheOther)
         pictures << QString::fromLatin1(render.readAllStandardOutput().toBase64());
     }
     // The larger picture's writer is held after its write, before its cut.
-    TracedProgram first({u"-o"_s, u"/dev/null"_s, u"-e"_s, u"inject=ftruncate:delay_enter=1000000:when=1"_s},
-                        Program::Render, arguments(Program::Render, 440), false, m_state);
+    TracedProgram first(injecting(u"ftruncate:delay_enter=1000000:when=1"_s), Program::Render,
+                        arguments(Program::Render, 440), false, m_state);
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(first.waitUntilIn(77));
     QProcess second;
@@ -1714,8 +1719,7 @@ TEST_F(WriterWalks, ReplacementWithoutO_TMPFILEHasAName)
     const QString when = QString::number(unnamed - opens.begin() + 1);
     for (const char *error : {"EOPNOTSUPP", "EISDIR", "EINVAL"}) {
         ASSERT_TRUE(makeFile(m_output, oldBytes(), 0644, ::geteuid()));
-        TracedProgram program({u"-o"_s, u"/dev/null"_s, u"-e"_s,
-                               u"inject=openat:error=%1:when=%2"_s.arg(QString::fromUtf8(error), when)},
+        TracedProgram program(injecting(u"openat:error=%1:when=%2"_s.arg(QString::fromUtf8(error), when)),
                               Program::Render, arguments(Program::Render), false, m_state);
         ASSERT_TRUE(program.started());
         EXPECT_EQ(program.finished(), std::make_pair(0, std::string())) << error;
