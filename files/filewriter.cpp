@@ -86,8 +86,6 @@ int openFolder(int base, const std::string &text)
     return ::openat(base, text.empty() ? "." : text.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-/// What stands at the end of the chain of symbolic links that starts at a
-/// name: the folder it is in, open, and its name there.
 /// A link the walk went through: where it stands, what it is, what it
 /// says, and the folder its text led to.
 struct Link {
@@ -100,6 +98,8 @@ struct Link {
     ino_t toInode = 0;
 };
 
+/// What stands at the end of the chain of symbolic links that starts at a
+/// name: the folder it is in, open, and its name there.
 struct Target {
     Descriptor folder; ///< O_PATH
     std::string name;
@@ -113,9 +113,22 @@ struct Target {
 Descriptor folderOfLink(int folder, const std::string &text)
 {
     const SplitName split = splitName(text);
-    if (split.folder.empty())
-        return Descriptor(::openat(folder, ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return Descriptor(openFolder(split.folder.front() == '/' ? AT_FDCWD : folder, split.folder));
+    const bool fromRoot = !split.folder.empty() && split.folder.front() == '/';
+    return Descriptor(openFolder(fromRoot ? AT_FDCWD : folder, split.folder));
+}
+
+/// Reads the text of the link `name` in `folder`. Returns 0 or the errno;
+/// ENAMETOOLONG for a text too long to be a name, or an empty one.
+int linkText(int folder, const std::string &name, std::string *text)
+{
+    text->assign(PATH_MAX, '\0');
+    const ssize_t length = ::readlinkat(folder, name.c_str(), text->data(), text->size());
+    if (length < 0)
+        return errno;
+    if (length == 0 || static_cast<size_t>(length) >= text->size())
+        return ENAMETOOLONG;
+    text->resize(static_cast<size_t>(length));
+    return 0;
 }
 
 /// Follows the links from `path` as the system would, each link's target
@@ -156,14 +169,9 @@ int followLinks(const std::string &path, Target *target)
         }
         if (links == kMostLinks)
             return ELOOP;
-        std::string link(PATH_MAX, '\0');
-        const ssize_t length
-            = ::readlinkat(target->folder.get(), target->name.c_str(), link.data(), link.size());
-        if (length < 0)
-            return errno;
-        if (length == 0 || static_cast<size_t>(length) >= link.size())
-            return ENAMETOOLONG;
-        link.resize(static_cast<size_t>(length));
+        std::string link;
+        if (const int error = linkText(target->folder.get(), target->name, &link); error != 0)
+            return error;
         Descriptor next = folderOfLink(target->folder.get(), link);
         struct stat reached {
         };
@@ -184,12 +192,10 @@ bool chainHolds(const Target &target)
     return std::all_of(target.chain.begin(), target.chain.end(), [](const Link &link) {
         struct stat info {
         };
-        std::string text(link.text.size() + 1, '\0');
+        std::string text;
         if (::fstatat(link.folder.get(), link.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0
             || info.st_dev != link.device || info.st_ino != link.inode
-            || ::readlinkat(link.folder.get(), link.name.c_str(), text.data(), text.size())
-                != static_cast<ssize_t>(link.text.size())
-            || text.compare(0, link.text.size(), link.text) != 0)
+            || linkText(link.folder.get(), link.name, &text) != 0 || text != link.text)
             return false;
         const Descriptor reached = folderOfLink(link.folder.get(), link.text);
         return reached.valid() && ::fstat(reached.get(), &info) == 0 && info.st_dev == link.toDevice
@@ -210,16 +216,11 @@ int fileSizeLimitError(long long end)
 
 int writeAll(int fd, std::string_view bytes)
 {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = retried([&] { return ::write(fd, bytes.data() + done, bytes.size() - done); });
         // No progress and no error: nothing more will go.
-        if (n == 0)
-            return EIO;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
         done += static_cast<size_t>(n);
     }
     return 0;
@@ -474,7 +475,6 @@ bool refusedToTakeOver(int error)
 struct Attempt {
     enum { Written, Refused, Failed } outcome;
     int error = 0;
-    Left left = Left::OldBytes;
 };
 
 /// Writes `bytes` to a new file beside `target` that then takes its name
@@ -635,16 +635,17 @@ bool noPlaceForACopy(int error)
     return refusedForLackOfPermission(error) || error == EROFS || error == ENOSPC || error == EDQUOT;
 }
 
-/// Creates the copy of `target` in `folder` under `base` (or that with a
-/// random ending where a copy of that name is already there: the copy of
-/// an earlier save that was killed, which is kept), writes `old` to it and
-/// syncs it and its folder. Returns 0, -1 where this folder cannot take
-/// it, or the errno of a write that failed.
-int writeCopy(Descriptor folder, const std::string &base, const std::string &shownFolder,
-              const Target &target, std::string_view old, Copy *copy)
+/// Creates the copy of `old`, the bytes of a file of mode `oldMode`, in
+/// `folder` under `base` (or that with a random ending where a copy of that
+/// name is already there: the copy of an earlier save that was killed,
+/// which is kept), writes `old` to it and syncs it and its folder. Returns
+/// 0, -1 where this folder cannot take it, or the errno of a write that
+/// failed.
+int writeCopy(Descriptor folder, const std::string &base, const std::string &shownFolder, mode_t oldMode,
+              std::string_view old, Copy *copy)
 {
     // Never more open to others than the old file, and the user's own.
-    const mode_t mode = target.info.st_mode & 0600;
+    const mode_t mode = oldMode & 0600;
     const int fd = underAFreshName(
         [&base](int attempt) { return attempt == 0 ? base : base + temporaryName().substr(10); },
         [&](const char *name) {
@@ -688,9 +689,9 @@ int keepCopy(const Target &target, std::string_view old, bool beside, Copy *copy
     const ssize_t length = ::readlink(procName(target.folder.get()).c_str(), buffer.data(), buffer.size());
     const std::string folder = length > 0 ? std::string(buffer.data(), static_cast<size_t>(length)) : ".";
     if (beside) {
-        Descriptor here(::openat(target.folder.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-        const int error
-            = writeCopy(std::move(here), "." + target.name + ".varnhlot3-old", folder, target, old, copy);
+        Descriptor here(openFolder(target.folder.get(), {}));
+        const int error = writeCopy(std::move(here), "." + target.name + ".varnhlot3-old", folder,
+                                    target.info.st_mode, old, copy);
         if (error >= 0)
             return error;
     }
@@ -699,7 +700,8 @@ int keepCopy(const Target &target, std::string_view old, bool beside, Copy *copy
     if (!stateOpen.valid())
         return 0;
     const std::string path = folder == "/" ? "/" + target.name : folder + "/" + target.name;
-    const int error = writeCopy(std::move(stateOpen), stateCopyName(path), state, target, old, copy);
+    const int error
+        = writeCopy(std::move(stateOpen), stateCopyName(path), state, target.info.st_mode, old, copy);
     return std::max(error, 0);
 }
 
@@ -771,14 +773,10 @@ WriteResult writeInPlace(std::string_view bytes, const Target &target, const Wri
     bool overwritten = false;
     const auto undone = [&](int error) {
         const int fd = file.get();
+        // Old bytes that were never read cannot be put back.
         int again = 0;
-        if (!target.exists) {
-            again = 0;
-        } else if (overwritten && !readable) {
-            again = -1;
-        } else if (overwritten) {
-            again = writeAllAt(fd, old);
-        }
+        if (target.exists && overwritten)
+            again = readable ? writeAllAt(fd, old) : -1;
         if (again == 0 && target.exists && retried([&] { return ::ftruncate(fd, info.st_size); }) != 0)
             again = errno;
         if (again == 0 && overwritten)

@@ -12,6 +12,7 @@
 #include "tests/editor/recordingerrordisplay.h"
 #include "tests/editor/scriptedfiledialog.h"
 #include "tests/stage/fileattributes.h"
+#include "tests/stage/namedrow.h"
 #include "tests/stage/stagetestdata.h"
 #include "tests/stage/unprivileged.h"
 
@@ -51,6 +52,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using stagetest::PrintTo;
 
 constexpr uid_t kNobody = 65534;
 /// A colleague who shares a group with the unprivileged writer.
@@ -1102,11 +1105,6 @@ struct SyncRow {
     std::vector<std::string> steps;
 };
 
-void PrintTo(const SyncRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class WriterSyncs : public testing::TestWithParam<SyncRow>
 {
 protected:
@@ -1273,7 +1271,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A thumbnail service's scratch file is not synced, nor its folder.
         SyncRow{"ThumbnailIntoItsScratchFile", Program::Thumbnailer, User::Root, 0755, SyncRow::Writers, {}},
         SyncRow{"ThumbnailOfANewName", Program::Thumbnailer, User::Root, 0755, SyncRow::Nothing, {}}),
-    [](const testing::TestParamInfo<SyncRow> &info) { return info.param.name; });
+    stagetest::RowName());
 
 // Faults injected into the writer's system calls of the real programs, over
 // a file of one name (replaced beside), of two hard links and in a folder
@@ -1285,6 +1283,12 @@ enum class Names { One, TwoHardLinks, InFolderTheUserMayNotWrite, WriteOnlyTwoHa
 const char *const kIoError = "入出力エラーです";
 const char *const kNewButUnsynced = "ファイルは新しい内容になりましたが、停電などで失われることがあります";
 const char *const kDamaged = "ファイルが壊れています。元の内容は ";
+
+/// strace's options that inject `fault` (its inject=...) and keep no trace.
+QStringList injecting(const QString &fault)
+{
+    return {u"-o"_s, u"/dev/null"_s, u"-e"_s, u"inject="_s + fault};
+}
 
 /// A program run under strace, with the state folder its copies go to.
 class TracedProgram
@@ -1460,11 +1464,6 @@ struct FaultRow {
     bool copyLeft = false;
 };
 
-void PrintTo(const FaultRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class WriterFaults : public TracedWriteScene, public testing::WithParamInterface<FaultRow>
 {
 };
@@ -1477,8 +1476,8 @@ TEST_P(WriterFaults, EveryNameKeepsItsOldBytesOrTheReasonSaysWhat)
     const ino_t inode = inodeOf(m_output);
     const QStringList before = stagetest::entries(m_folder);
     const bool nobody = asNobody(row.names);
-    TracedProgram program({u"-o"_s, u"/dev/null"_s, u"-e"_s, u"inject="_s + QString::fromUtf8(row.fault)},
-                          row.program, arguments(row.program), nobody, m_state);
+    TracedProgram program(injecting(QString::fromUtf8(row.fault)), row.program, arguments(row.program),
+                          nobody, m_state);
     ASSERT_TRUE(program.started()) << "strace is needed here (scripts/packages.txt)";
     const auto [status, said] = program.finished();
     ASSERT_EQ(::chmod(encoded(m_folder).constData(), 0755), 0);
@@ -1572,7 +1571,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "fallocate:error=ENOSPC:when=1", 1, nullptr, FaultRow::Old},
         FaultRow{"ThumbnailCut", Program::Thumbnailer, Names::One, "ftruncate:error=EIO:when=1", 1, nullptr,
                  FaultRow::Old}),
-    [](const testing::TestParamInfo<FaultRow> &info) { return info.param.name; });
+    stagetest::RowName());
 
 // A kill while a file is written: in place, its old bytes wait in a synced
 // copy to be taken back; replaced beside, nothing is left but the old file.
@@ -1584,11 +1583,6 @@ struct KillRow {
     int number;
     bool copyLeft;
 };
-
-void PrintTo(const KillRow &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class WriterKills : public TracedWriteScene, public testing::WithParamInterface<KillRow>
 {
@@ -1602,8 +1596,7 @@ TEST_P(WriterKills, TheOldBytesSurvive)
     const QStringList before = stagetest::entries(m_folder);
     const bool nobody = asNobody(row.names);
     const QString delay = QString::fromUtf8(row.syscall) + u":delay_enter=2000000:when=1"_s;
-    TracedProgram program({u"-o"_s, u"/dev/null"_s, u"-e"_s, u"inject="_s + delay}, Program::Render,
-                          arguments(Program::Render), nobody, m_state);
+    TracedProgram program(injecting(delay), Program::Render, arguments(Program::Render), nobody, m_state);
     ASSERT_TRUE(program.started());
     ASSERT_TRUE(program.waitUntilIn(row.number));
     program.kill();
@@ -1624,7 +1617,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KillRow{"InPlaceBeforeTheReserve", Names::TwoHardLinks, "fallocate", 285, true},
                     KillRow{"InPlaceBeforeTheCut", Names::TwoHardLinks, "ftruncate", 77, true},
                     KillRow{"InPlaceAsUser", Names::InFolderTheUserMayNotWrite, "fallocate", 285, true}),
-    [](const testing::TestParamInfo<KillRow> &info) { return info.param.name; });
+    stagetest::RowName());
 
 class WriterLocks : public TracedWriteScene
 {
@@ -1644,8 +1637,8 @@ TEST_F(WriterLocks, TwoWritersOneAfterTheOther)
         pictures << QString::fromLatin1(render.readAllStandardOutput().toBase64());
     }
     // The larger picture's writer is held after its write, before its cut.
-    TracedProgram first({u"-o"_s, u"/dev/null"_s, u"-e"_s, u"inject=ftruncate:delay_enter=1000000:when=1"_s},
-                        Program::Render, arguments(Program::Render, 440), false, m_state);
+    TracedProgram first(injecting(u"ftruncate:delay_enter=1000000:when=1"_s), Program::Render,
+                        arguments(Program::Render, 440), false, m_state);
     ASSERT_TRUE(first.started());
     ASSERT_TRUE(first.waitUntilIn(77));
     QProcess second;
@@ -1726,8 +1719,7 @@ TEST_F(WriterWalks, ReplacementWithoutO_TMPFILEHasAName)
     const QString when = QString::number(unnamed - opens.begin() + 1);
     for (const char *error : {"EOPNOTSUPP", "EISDIR", "EINVAL"}) {
         ASSERT_TRUE(makeFile(m_output, oldBytes(), 0644, ::geteuid()));
-        TracedProgram program({u"-o"_s, u"/dev/null"_s, u"-e"_s,
-                               u"inject=openat:error=%1:when=%2"_s.arg(QString::fromUtf8(error), when)},
+        TracedProgram program(injecting(u"openat:error=%1:when=%2"_s.arg(QString::fromUtf8(error), when)),
                               Program::Render, arguments(Program::Render), false, m_state);
         ASSERT_TRUE(program.started());
         EXPECT_EQ(program.finished(), std::make_pair(0, std::string())) << error;
