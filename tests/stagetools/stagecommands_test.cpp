@@ -8,6 +8,7 @@
 #include "files/filename.h"
 #include "stage/characterplace.h"
 #include "tests/editor/recordingerrordisplay.h"
+#include "tests/stage/namedrow.h"
 #include "tests/stage/stagetestdata.h"
 
 #include <QDir>
@@ -33,6 +34,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using stagetest::PrintTo;
 
 struct ProgramRun {
     bool finished = false;
@@ -279,11 +282,6 @@ struct CheckCase {
     QString exactErr;
 };
 
-void PrintTo(const CheckCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class CheckTable : public StageCommands, public testing::WithParamInterface<CheckCase>
 {
 };
@@ -368,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {kStrayBytes},
                   {{kStrayBytes, u":1:100"_s}},
                   kStrayBytes + u":1:100: 'x' は整数ではありません.\n"_s}),
-    [](const testing::TestParamInfo<CheckCase> &info) { return std::string(info.param.name); });
+    stagetest::RowName());
 
 // Usage errors ----------------------------------------------------------------
 
@@ -377,11 +375,6 @@ struct UsageCase {
     QStringList arguments;
     QString firstLine;
 };
-
-void PrintTo(const UsageCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 class UsageTable : public StageCommands, public testing::WithParamInterface<UsageCase>
 {
@@ -464,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"StandardInputTwice",
                   {u"--check"_s, u"-"_s, u"good.st2"_s, u"-"_s},
                   u"varnhlot3: '-' (standard input) can be given only once"_s}),
-    [](const testing::TestParamInfo<UsageCase> &info) { return std::string(info.param.name); });
+    stagetest::RowName());
 
 // --help after a command ------------------------------------------------------
 
@@ -613,11 +606,6 @@ struct SizeCase {
     int tolerance;
 };
 
-void PrintTo(const SizeCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class RenderSizes : public StageCommands, public testing::WithParamInterface<SizeCase>
 {
 };
@@ -653,24 +641,26 @@ QImage smoothlyScaled(const QImage &map, int side)
         .convertToFormat(QImage::Format_RGB32);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, RenderSizes,
-    testing::Values(
-        // One pixel a cell: the middle of its tile.
-        SizeCase{"Side22", 22,
-                 [](const QImage &map, int side) {
-                     return pickedFrom(map, side,
-                                       [](int x, int y) { return QPoint(20 * x + 10, 20 * y + 10); });
-                 },
-                 0},
-        // 40 pixels a cell: each tile pixel doubled.
-        SizeCase{"Side880", 880,
-                 [](const QImage &map, int side) {
-                     return pickedFrom(map, side, [](int x, int y) { return QPoint(x / 2, y / 2); });
-                 },
-                 0},
-        SizeCase{"Side128", 128, smoothlyScaled, 1}, SizeCase{"Side256", 256, smoothlyScaled, 1}),
-    [](const testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, RenderSizes,
+                         testing::Values(
+                             // One pixel a cell: the middle of its tile.
+                             SizeCase{"Side22", 22,
+                                      [](const QImage &map, int side) {
+                                          return pickedFrom(map, side, [](int x, int y) {
+                                              return QPoint(20 * x + 10, 20 * y + 10);
+                                          });
+                                      },
+                                      0},
+                             // 40 pixels a cell: each tile pixel doubled.
+                             SizeCase{"Side880", 880,
+                                      [](const QImage &map, int side) {
+                                          return pickedFrom(
+                                              map, side, [](int x, int y) { return QPoint(x / 2, y / 2); });
+                                      },
+                                      0},
+                             SizeCase{"Side128", 128, smoothlyScaled, 1},
+                             SizeCase{"Side256", 256, smoothlyScaled, 1}),
+                         stagetest::RowName());
 
 TEST_F(StageCommands, RenderOfABadFileWritesNothing)
 {
@@ -840,11 +830,6 @@ struct FailureCase {
     QString inFile = {};
 };
 
-void PrintTo(const FailureCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
-
 class FailureTable : public StageCommands, public testing::WithParamInterface<FailureCase>
 {
 };
@@ -970,7 +955,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     u"good.st2: ファイル good.st2 を作成できません. (読み込むステージと同じファイルです)\n"_s,
                     u"good.st2"_s}),
-    [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+    stagetest::RowName());
 
 // Standard input ----------------------------------------------------------------
 
