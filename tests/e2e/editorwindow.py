@@ -282,6 +282,13 @@ def require_session():
         raise RuntimeError("needs an X server and a session bus: run through scripts/with-xserver.sh")
 
 
+def prepare_class(test_class):
+    """The setUpClass of a driver that reads the map from the screen: checks
+    the session and keeps the tile sheet's patterns in test_class.patterns."""
+    require_session()
+    test_class.patterns = sheet_patterns(test_class.tile_sheet)
+
+
 def scratch_folders(test):
     """A temporary folder for one test, removed after it, holding data/,
     cwd/ and home/; returns the folder and those three."""

@@ -17,7 +17,7 @@ import time
 import unittest
 
 from atspitree import AtspiParts, tool_tips
-from editorwindow import CELL, EditorWindow, require_session, run_tests, scratch_folders, sheet_patterns, start_editor
+from editorwindow import CELL, EditorWindow, prepare_class, run_tests, scratch_folders, start_editor
 from editorwindowtest import open_a_stage_with_a_letter, stage_file
 from processload import Load
 from secondarywindowtest import FAKE_OPENER
@@ -37,8 +37,7 @@ class MouseTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        require_session()
-        cls.patterns = sheet_patterns(cls.tile_sheet)
+        prepare_class(cls)
 
     def setUp(self):
         work, self.data, cwd, home = scratch_folders(self)
