@@ -330,12 +330,14 @@ void MapView::currentChanged(const QModelIndex &current, const QModelIndex &prev
 void MapView::moveCursor(const QModelIndex &index)
 {
     if (hasFocus()) {
-        // Qt tells assistive technology that the cell has the focus, once.
+        // currentChanged() tells assistive technology that the cell has the
+        // focus, once.
         setCurrentIndex(index);
         return;
     }
-    // Qt would say so whether the map has the focus or not, and a screen
-    // reader would read a cell of the map while the user is elsewhere.
+    // currentChanged() would say so whether the map has the focus or not,
+    // and a screen reader would read a cell of the map while the user is
+    // elsewhere.
     const QModelIndex previous = currentIndex();
     {
         const QSignalBlocker quiet(selectionModel());

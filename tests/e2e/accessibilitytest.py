@@ -15,7 +15,7 @@ import unittest
 import dbus
 
 from atspitree import ACCESSIBLE, STATE_FOCUSED, STATE_SHOWING, AtspiParts
-from editorwindow import CELL, TITLE, require_session, run_tests, scratch_folders, sheet_patterns, start_editor
+from editorwindow import CELL, TITLE, prepare_class, run_tests, scratch_folders, start_editor
 
 ACTION = "org.a11y.atspi.Action"
 PROPERTIES = "org.freedesktop.DBus.Properties"
@@ -30,8 +30,7 @@ class AccessibilityTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        require_session()
-        cls.patterns = sheet_patterns(cls.tile_sheet)
+        prepare_class(cls)
 
     def setUp(self):
         work, _, cwd, home = scratch_folders(self)

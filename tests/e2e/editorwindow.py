@@ -4,6 +4,7 @@
 import argparse
 import os
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -280,6 +281,41 @@ def require_session():
     """Raises unless an X server and a session bus are there to run on."""
     if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
         raise RuntimeError("needs an X server and a session bus: run through scripts/with-xserver.sh")
+
+
+class RecordingOpener:
+    """An xdg-open in `work`/bin, in place of the desktop's own opener, which
+    Qt finds on the PATH: it records each address it is asked to open."""
+
+    SCRIPT = """#!/bin/sh
+printf '%s\n' "$1" >> "$(dirname "$0")/opened.txt"
+"""
+
+    def __init__(self, work):
+        folder = os.path.join(work, "bin")
+        os.mkdir(folder)
+        self._record = os.path.join(folder, "opened.txt")
+        opener = os.path.join(folder, "xdg-open")
+        with open(opener, "w", encoding="utf-8") as f:
+            f.write(self.SCRIPT)
+        os.chmod(opener, stat.S_IRWXU)
+        # A PATH that finds it first.
+        self.path = folder + os.pathsep + os.environ["PATH"]
+
+    def opened(self):
+        """The addresses opened so far, oldest first."""
+        try:
+            with open(self._record, encoding="utf-8") as f:
+                return f.read().split()
+        except FileNotFoundError:
+            return []
+
+
+def prepare_class(test_class):
+    """The setUpClass of a driver that reads the map from the screen: checks
+    the session and keeps the tile sheet's patterns in test_class.patterns."""
+    require_session()
+    test_class.patterns = sheet_patterns(test_class.tile_sheet)
 
 
 def scratch_folders(test):

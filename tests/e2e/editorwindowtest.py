@@ -15,7 +15,7 @@ import tempfile
 import unittest
 
 from atspitree import AtspiParts, AtspiTree, screen_extents
-from editorwindow import CELL, EditorWindow, read_file, run_tests, sheet_patterns
+from editorwindow import CELL, EditorWindow, prepare_class, read_file, run_tests
 from xdisplay import XDisplay, wait_until, wait_until_or_none
 
 EXIT_TIMEOUT = 20
@@ -86,9 +86,7 @@ class EditorWindowTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS"):
-            raise RuntimeError("needs an X server and a session bus: run through scripts/with-xserver.sh")
-        cls.patterns = sheet_patterns(cls.tile_sheet)
+        prepare_class(cls)
 
     def setUp(self):
         work = tempfile.TemporaryDirectory(prefix="varnhlot3-e2e-")

@@ -12,15 +12,13 @@ Runs on the X server and session bus that scripts/with-xserver.sh provides:
 """
 
 import os
-import stat
 import time
 import unittest
 
 from atspitree import AtspiParts, tool_tips
-from editorwindow import CELL, EditorWindow, require_session, run_tests, scratch_folders, sheet_patterns, start_editor
+from editorwindow import CELL, EditorWindow, RecordingOpener, prepare_class, run_tests, scratch_folders, start_editor
 from editorwindowtest import open_a_stage_with_a_letter, stage_file
 from processload import Load
-from secondarywindowtest import FAKE_OPENER
 
 SIZE = 22
 GO, ICE, SNOWMAN, KEROSENE, SPRING, PILLAR = 0, 3, 4, 5, 6, 9
@@ -37,35 +35,15 @@ class MouseTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        require_session()
-        cls.patterns = sheet_patterns(cls.tile_sheet)
+        prepare_class(cls)
 
     def setUp(self):
         work, self.data, cwd, home = scratch_folders(self)
         self.work, self.cwd, self.home = work, cwd, home
         self.atspi = AtspiParts()
-        self.editor = start_editor(self, self.atspi, work, cwd, home,
-                                   environment={"PATH": self.recording_opener(work)})
+        self.opener = RecordingOpener(work)
+        self.editor = start_editor(self, self.atspi, work, cwd, home, environment={"PATH": self.opener.path})
         self.editor.point_away()
-
-    def recording_opener(self, work):
-        """A folder holding an xdg-open that records each address it is asked
-        to open in `opened.txt` beside it; returns a PATH that finds it first."""
-        folder = os.path.join(work, "bin")
-        os.mkdir(folder)
-        self.opened_file = os.path.join(folder, "opened.txt")
-        opener = os.path.join(folder, "xdg-open")
-        with open(opener, "w", encoding="utf-8") as f:
-            f.write(FAKE_OPENER)
-        os.chmod(opener, stat.S_IRWXU)
-        return folder + os.pathsep + os.environ["PATH"]
-
-    def opened(self):
-        try:
-            with open(self.opened_file, encoding="utf-8") as f:
-                return f.read().split()
-        except FileNotFoundError:
-            return []
 
     # What the window shows and says.
 
@@ -263,17 +241,17 @@ class MouseTest(unittest.TestCase):
         web, mail = links
         for link, presses in ((web, 2), (mail, TRIPLE)):
             x, y, _ = self.editor.middle_of("link", link)
-            before = len(self.opened())
+            before = len(self.opener.opened())
             self.x.quick_clicks(x, y, presses)
-            self.editor.wait(lambda: len(self.opened()) > before, f"{link} to be opened")
+            self.editor.wait(lambda: len(self.opener.opened()) > before, f"{link} to be opened")
             time.sleep(SETTLE_SECONDS)
-            self.assertEqual(self.opened()[before:], [link], f"{presses} quick presses on {link}")
+            self.assertEqual(self.opener.opened()[before:], [link], f"{presses} quick presses on {link}")
         # Apart, each click opens it again.
         x, y, _ = self.editor.middle_of("link", web)
         self.x.quick_clicks(x, y, 1)
         time.sleep(SETTLE_SECONDS)
         self.x.quick_clicks(x, y, 1)
-        self.editor.wait(lambda: self.opened()[-2:] == [web, web], "two clicks apart to open it twice")
+        self.editor.wait(lambda: self.opener.opened()[-2:] == [web, web], "two clicks apart to open it twice")
         self.x.activate(box.id)
         self.x.key("Escape")
         self.editor.wait_gone(box)

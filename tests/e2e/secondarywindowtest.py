@@ -12,23 +12,16 @@ Runs on the X server and session bus that scripts/with-xserver.sh provides:
 """
 
 import os
-import stat
 import unittest
 
 import dbus
 
 from atspitree import ACCESSIBLE, AtspiParts
-from editorwindow import TITLE, EditorWindow, require_session, run_tests, scratch_folders, start_editor
+from editorwindow import TITLE, EditorWindow, RecordingOpener, require_session, run_tests, scratch_folders, start_editor
 
 ABOUT_TEXTS = ["The ペルモア", "Varnholt", "Version 3.0", "(C) Kamayuki Softworks",
                "http://kamayuki.test/", "mailto:info@kamayuki.test"]
 RELATION_LABELLED_BY = 2
-# Records the addresses the program asks the desktop to open, in place of
-# the desktop's own opener, which Qt finds on the PATH.
-FAKE_OPENER = """#!/bin/sh
-printf '%s\n' "$1" >> "$(dirname "$0")/opened.txt"
-"""
-
 STATE_ACTIVE = 1
 
 
@@ -63,22 +56,9 @@ class SecondaryWindowTest(unittest.TestCase):
 
     def setUp(self):
         self.work, _, self.cwd, self.home = scratch_folders(self)
-        self.bin = os.path.join(self.work, "bin")
-        os.mkdir(self.bin)
-        opener = os.path.join(self.bin, "xdg-open")
-        with open(opener, "w", encoding="utf-8") as f:
-            f.write(FAKE_OPENER)
-        os.chmod(opener, stat.S_IRWXU)
+        self.opener = RecordingOpener(self.work)
         self.tree = WindowTree()
-        self.editor = start_editor(self, self.tree, self.work, self.cwd, self.home,
-                                   {"PATH": self.bin + os.pathsep + os.environ["PATH"]})
-
-    def opened_links(self):
-        try:
-            with open(os.path.join(self.bin, "opened.txt"), encoding="utf-8") as f:
-                return f.read().split()
-        except FileNotFoundError:
-            return []
+        self.editor = start_editor(self, self.tree, self.work, self.cwd, self.home, {"PATH": self.opener.path})
 
     def seen_windows(self):
         return self.tree.windows(self.editor.process.pid) or []
@@ -140,17 +120,17 @@ class SecondaryWindowTest(unittest.TestCase):
         press("Tab", ("link", ABOUT_TEXTS[4]))
         press("Tab", ("link", ABOUT_TEXTS[5]))
         press("Return", ("link", ABOUT_TEXTS[5]))
-        self.editor.wait(lambda: self.opened_links() == ABOUT_TEXTS[5:], "Return to open the mail address")
+        self.editor.wait(lambda: self.opener.opened() == ABOUT_TEXTS[5:], "Return to open the mail address")
         press("shift+Tab", ("link", ABOUT_TEXTS[4]))
         press("space", ("link", ABOUT_TEXTS[4]))
-        self.editor.wait(lambda: self.opened_links() == [ABOUT_TEXTS[5], ABOUT_TEXTS[4]],
+        self.editor.wait(lambda: self.opener.opened() == [ABOUT_TEXTS[5], ABOUT_TEXTS[4]],
                          "Space to open the web address")
         self.assertTrue(self.x.is_viewable(window.id), "a link's key closed the box")
         # Round to OK, where Enter closes the box.
         press("Tab Tab", ("push button", "OK"))
         self.x.key("Return")
         self.editor.wait_gone(window)
-        self.assertEqual(len(self.opened_links()), 2)
+        self.assertEqual(len(self.opener.opened()), 2)
 
     def test_windows_are_moved_onto_a_screen_too_small_for_their_places(self):
         self.editor.close()

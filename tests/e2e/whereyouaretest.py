@@ -15,8 +15,8 @@ import subprocess
 import unittest
 
 from atspitree import AtspiTree, tool_tips
-from editorwindow import (CELL, MAP_PIXELS, PALETTE_ORIGIN, picture_rgb, require_session, run_tests,
-                          scratch_folders, sheet_patterns, start_editor)
+from editorwindow import (CELL, MAP_PIXELS, PALETTE_ORIGIN, picture_rgb, prepare_class, run_tests, scratch_folders,
+                          start_editor)
 from editorwindowtest import stage_file
 
 KEROSENE = 5
@@ -42,8 +42,7 @@ class WhereYouAreTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        require_session()
-        cls.patterns = sheet_patterns(cls.tile_sheet)
+        prepare_class(cls)
 
     def setUp(self):
         work, self.data, cwd, home = scratch_folders(self)
